@@ -79,7 +79,7 @@ UpdateAnswer parse_update_answer(const std::string& page) {
 namespace {
 
 // What the check does when no whole answer came: Esc leaves quietly; anything else is
-// the spec'd "no internet" notice, with the server's own error status when it gave one.
+// the "no internet" notice, with the server's own error status when it gave one.
 void check_failed(const std::string& first_line) {
   auto& g = G();
   MENS(0);
