@@ -66,7 +66,8 @@ bool upgrade_all_folders() {
       for (const char* n : {"01", "02", "04", "09"}) store::CORRIGE(n, &upgraded);
     }
     // Code tables kept from an older version get the rows they lack.
-    ReferenceOutcome rows = add_missing_reference_rows(reference_data_folder());
+    std::string data_folder = reference_data_folder();
+    ReferenceOutcome rows = data_folder.empty() ? ReferenceOutcome{} : add_missing_reference_rows(data_folder);
     for (const auto& p : rows.problems) AVISOSN(p.lines, 8, {}, "Atualizar a base de dados");
     std::vector<std::string> added;
     for (std::size_t i = 0; i < rows.tables.size(); ++i)

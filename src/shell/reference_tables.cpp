@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,14 +207,15 @@ bool open_with_indexes(const store::TableSpec& desc, const std::string& path) {
 }
 
 // Writes the table beside its final place and moves it there only when complete; a table
-// that appeared meanwhile (another workstation installing it) is kept.
-bool create_table(const store::TableSpec& desc, const std::vector<store::FieldSpec>& layout,
-                  const std::vector<std::vector<std::string>>& rows, const std::string& path, std::string& error) {
+// that appeared meanwhile (another workstation installing it) is kept. Returns "" when the
+// table is in place, else what went wrong.
+std::string create_table(const store::TableSpec& desc, const std::vector<store::FieldSpec>& layout,
+                         const std::vector<std::vector<std::string>>& rows, const std::string& path) {
   // The table opened only with its ".DBT" memo file is written in the dBase III form.
   store::TableFormat format = desc.only_when_present ? store::TableFormat::kDBase3 : store::TableFormat::kFoxPro;
   if (rows.empty()) {
     store::Table::create(path, descs_of(layout), format);
-    return true;
+    return "";
   }
   std::string scratch = (fs::path(path).parent_path() / ("~" + desc.file + "_" + text_of(::getpid()) + ".dbf")).string();
   try {
@@ -226,13 +228,14 @@ bool create_table(const store::TableSpec& desc, const std::vector<store::FieldSp
       }
       t.commit();
     }
-    bool placed = ::link(scratch.c_str(), path.c_str()) == 0;
+    // A new name that never replaces a file; shares without hard links get a rename.
+    if (::link(scratch.c_str(), path.c_str()) != 0 && errno != EEXIST && !store::file_exists(path))
+      store::replace_file(scratch, path);
     store::remove_file_if_exists(scratch);
-    return placed || store::file_exists(path);
+    return store::file_exists(path) ? "" : "a tabela não foi gravada"_cp;
   } catch (const std::exception& e) {
     store::remove_file_if_exists(scratch);
-    error = e.what();
-    return false;
+    return e.what();
   }
 }
 
@@ -283,7 +286,7 @@ ReferenceOutcome install_reference_tables(const std::string& data_folder) {
     store::store_ui().progress("Criando " + desc.file + ".DBF");
     std::string error;
     try {
-      if (!create_table(desc, layout, data.rows, path, error)) error = error.empty() ? "?" : error;
+      error = create_table(desc, layout, data.rows, path);
     } catch (const std::exception& e) {
       error = e.what();
     }
