@@ -11,6 +11,9 @@
 #include <map>
 #include <sstream>
 
+#include "page_server.h"
+#include "shell/data_files.h"
+#include "shell/update_check.h"
 #include "shell_fixture.h"
 #include "store/catalog.h"
 #include "store/layouts.h"
@@ -376,6 +379,38 @@ TEST_F(ReferenceTablesTest, UpgradeAddsTheRowsAnOlderCopyLacks) {
   EXPECT_EQ(u.get_number("ANOMES"), 199501);
   // Run again: nothing more to add.
   EXPECT_TRUE(shell::add_missing_reference_rows(data).tables.empty());
+}
+
+
+// The update check of the start-up puts the page's rates into the installed SELIC table:
+// a month the table has gets the page's rate, the newer months are appended.
+TEST_F(ReferenceTablesTest, UpdateCheckAppendsNewerRatesToTheInstalledSelicTable) {
+  shell::install_reference_tables(data);
+  std::string page = "SELIC taxas mes:";  // 16 characters up to the first entry
+  for (int k = 0; k < 12; ++k) {
+    int year = 2026 + (k + 1) / 12, month = (k + 1) % 12 + 1;  // 202602 ... 202701
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%04d%02d;%4s ", year, month, k == 1 ? "1,30" : "1,00");
+    page += entry;
+  }
+  PageServer server(page + " RX23;Vav2 22/11/23;0001000");
+  shell::connect_data_files();
+  store::set_store_ui(&ui);
+  shell::G().CULTIMAVER = "22/11/23";
+  ::setenv("RENDAX_UPDATE_URL", server.url().c_str(), 1);
+  EXPECT_TRUE(shell::INTER(0));
+  ::unsetenv("RENDAX_UPDATE_URL");
+  shell::set_selic_store(nullptr);
+  ASSERT_TRUE(store::ABERTURA(51));
+  store::Table& t = store::area(51);
+  EXPECT_EQ(t.record_count(), 375u + 10u);
+  ASSERT_TRUE(t.seek("202603"));
+  EXPECT_EQ(t.get_decimal("TJM"), "1.30");
+  t.go_bottom();
+  EXPECT_EQ(t.get_text("ANOMES"), "202701");
+  EXPECT_EQ(t.get_decimal("TJM"), "1.00");
+  ASSERT_TRUE(t.seek("202212"));
+  EXPECT_EQ(t.get_decimal("TJM"), "1.12");  // months the page does not give stay as they are
 }
 
 }  // namespace
