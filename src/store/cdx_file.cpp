@@ -1,6 +1,5 @@
 // CDX file level: header, tag directory, page I/O, allocation, flush and sharing.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "store/cdx_internal.h"
+#include "store/os_file.h"
 
 namespace store {
 
@@ -135,11 +135,11 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, const CdxOpenOpt
 }
 
 void CdxFile::read_header() {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) throw StoreError(path_, sys_error("cannot read the index size"));
-  if (st.st_size < static_cast<off_t>(3 * kPage)) damaged("file is truncated (no header)");
-  if (st.st_size > static_cast<off_t>(0xFFFFF000u)) damaged("file is too large");
-  file_end_ = static_cast<std::uint64_t>(st.st_size) / kPage * kPage;
+  // New pages go to the end of the file: its size must be the server's, not a cached one.
+  std::uint64_t size = file_size_now(fd_, path_);
+  if (size < 3 * kPage) damaged("file is truncated (no header)");
+  if (size > 0xFFFFF000u) damaged("file is too large");
+  file_end_ = size / kPage * kPage;
   unsigned char h[2 * kPage];
   read_raw(0, h, sizeof h);
   int key_length = get16(h + 12);

@@ -87,11 +87,14 @@ void OsFile::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
   }
 }
 
-std::uint64_t OsFile::size() const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw StoreError(path_, "cannot stat: " + errno_text(errno));
-  return static_cast<std::uint64_t>(st.st_size);
+std::uint64_t file_size_now(int fd, const std::string& path_for_errors) {
+  // Reads and writes are positioned (pread/pwrite), so moving the file offset is harmless.
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) throw StoreError(path_for_errors, "cannot read the file size: " + errno_text(errno));
+  return static_cast<std::uint64_t>(end);
 }
+
+std::uint64_t OsFile::size() const { return file_size_now(fd_, path_); }
 
 void OsFile::truncate(std::uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)

@@ -35,6 +35,7 @@ class OsFile {
   // Reads exactly n bytes or throws StoreError naming the file ("truncated").
   void read_exact(std::uint64_t offset, void* buf, std::size_t n) const;
   void write_at(std::uint64_t offset, const void* buf, std::size_t n);
+  // The file's size as the file system has it now (see file_size_now).
   std::uint64_t size() const;
   void truncate(std::uint64_t size);
   void sync();
@@ -48,6 +49,11 @@ class OsFile {
   bool writable_ = false;
   std::string path_;
 };
+
+// Size of an open file asked of the file system now. A seek to the end makes network
+// clients (CIFS, NFS) ask the server, where fstat may answer from attributes cached for a
+// while, even under a byte-range lock: another workstation's appends would go unseen.
+std::uint64_t file_size_now(int fd, const std::string& path_for_errors);
 
 // Path of an existing file whose name matches `path` ignoring letter case in the last
 // component (folders copied from other systems keep their own spelling); `path` itself

@@ -757,8 +757,7 @@ void Table::pack() {
   std::memcpy(head.data(), p, 12);
   out.write_at(0, head.data(), head.size());
   out.sync();
-  if (!out.lock(kOpenLockOffset, 1, OsFile::LockKind::kExclusive))
-    throw StoreError(tmp, "cannot lock the packed table");
+  out.close();
   // Index files are removed before the new table takes the name, so that a crash in
   // between leaves a table whose indexes are rebuilt on opening, never stale ones.
   std::vector<OrderInfo> defs = orders();
@@ -766,9 +765,7 @@ void Table::pack() {
   int order_no = current_order_;
   close_indexes();
   for (const std::string& f : index_files) remove_file_if_exists(f);
-  release_memory_map();
-  replace_file(tmp, path_);
-  dbf_ = std::move(out);
+  replace_open_file(tmp);
   hdr_.record_count = kept_count;
   hdr_.year = hd.year; hdr_.month = hd.month; hdr_.day = hd.day;
   count_ = kept_count;
@@ -795,16 +792,13 @@ void Table::zap() {
   head.push_back(kEndMark);
   out.write_at(0, head.data(), head.size());
   out.sync();
-  if (!out.lock(kOpenLockOffset, 1, OsFile::LockKind::kExclusive))
-    throw StoreError(tmp, "cannot lock the emptied table");
+  out.close();
   std::vector<OrderInfo> defs = orders();
   std::vector<std::string> index_files = index_file_paths();
   int order_no = current_order_;
   close_indexes();
   for (const std::string& f : index_files) remove_file_if_exists(f);
-  release_memory_map();
-  replace_file(tmp, path_);
-  dbf_ = std::move(out);
+  replace_open_file(tmp);
   hdr_.record_count = 0;
   count_ = 0;
   if (memo_.is_open()) {
@@ -820,6 +814,19 @@ void Table::zap() {
   build_index_files(defs);
   set_order(order_no);
   go_top();
+}
+
+void Table::replace_open_file(const std::string& complete_file) {
+  // A file server (Samba, Windows) refuses to rename over a file that is open, so the
+  // table is closed for the rename and opened again at once. The exclusive open lock is
+  // let go for that moment: an open by another workstation in between is refused here
+  // afterwards (and the new file is in place either way).
+  release_memory_map();
+  dbf_.close();
+  replace_file(complete_file, path_);
+  dbf_ = OsFile(path_, OsFile::Mode::kReadWrite);
+  if (!dbf_.lock(kOpenLockOffset, 1, OsFile::LockKind::kExclusive))
+    throw TableBusy(path_, "table was opened elsewhere while it was being rewritten");
 }
 
 // ---------------------------------------------------------------- copying

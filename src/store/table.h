@@ -246,6 +246,8 @@ class Table {
   bool writable_mode() const { return mode_ != OpenMode::kReadOnly; }
   void require_exclusive(const char* what) const;
   void release_memory_map();
+  // Puts `complete_file` in place of this table's file and reopens it exclusively.
+  void replace_open_file(const std::string& complete_file);
 
   std::string path_;
   OpenMode mode_ = OpenMode::kShared;

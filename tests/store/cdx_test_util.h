@@ -8,22 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "store/cdx.h"
 
 namespace store::cdxtest {
 
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/cdx_test_XXXXXX";
-    char* p = mkdtemp(tmpl);
-    if (p == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = p;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  TempDir() : path_(test_support::make_scratch_folder("cdx_test_")) {}
+  ~TempDir() { test_support::remove_scratch_folder(path_); }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:

@@ -14,17 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "store/field.h"
 
 namespace store_test {
 
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/rendax_store_XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
+  TempDir() : path_(test_support::make_scratch_folder("rendax_store_")) {}
+  ~TempDir() { test_support::remove_scratch_folder(path_); }
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 

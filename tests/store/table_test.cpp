@@ -2,6 +2,7 @@
 #include "store/table.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <ctime>
 
@@ -300,7 +301,10 @@ TEST(Table, OpeningMatchesTheFileNameIgnoringCase) {
   TempDir dir;
   Table::create(dir / "IMP0923.DBF", {field("CPF", 'C', 11), field("M", 'M')});
   Table t(dir / "imp0923.dbf", OpenMode::kShared);
-  EXPECT_EQ(t.path(), dir / "IMP0923.DBF");
+  // On a file system that ignores case the name as given opens directly; elsewhere the
+  // table's own spelling is found.
+  EXPECT_EQ(::strcasecmp(t.path().c_str(), (dir / "IMP0923.DBF").c_str()), 0) << t.path();
+  EXPECT_TRUE(store::file_exists(t.path()));
   EXPECT_TRUE(store::file_exists(dir / "IMP0923.FPT"));
 }
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The program on a real network drive, as CI runs it: builds the programs the guest runs
+# (without sanitizers: their memory layout does not fit the guest kernel), then boots the
+# User-Mode Linux guest once for the share's checks, the store's multi-process tests over
+# the share, the two-workstation stress and the start-up of two terminals.
+# Exit status 0 when every phase passed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+./scripts/bootstrap.sh
+build=build/netdrive
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRENDAX_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target store_tests store_netstress rendax2023
+# The store's tests that run several processes on one table: locks, appends and updates
+# seen by the other process, crash recovery, index files shared and rebuilt, pack, zap and
+# copies (whole files renamed into place), catalogue opening and the share check.
+export STORE_FILTER='Locks.*:Crash.*:ShareCheck.*:CatalogTest.*:TableIndex.*:Table.DeletedRecordsAreHiddenOnRequestAndPackRemovesThem:Table.CopyToWritesAWholeNewTableOverTheOldOne:Table.OpeningMatchesTheFileNameIgnoringCase'
+export STRESS_N=${STRESS_N:-300}
+export NETDRIVE_TIMEOUT=${NETDRIVE_TIMEOUT:-1200}
+exec scripts/netdrive/run.sh "$build" lockcheck checkshare storetests stress app
