@@ -53,8 +53,9 @@ for PH in "$@"; do
   storetests)
     # The store's multi-process tests with their scratch folders on the share.
     mkdir -p $G/mnt1/tmp
-    TMPDIR=$G/mnt1/tmp timed $BUILD/tests/store/store_tests --gtest_brief=1 \
-      --gtest_filter="${STORE_FILTER:-*}" || fail storetests ;;
+    TMPDIR=$G/mnt1/tmp timed $BUILD/tests/store/store_tests --gtest_filter="${STORE_FILTER:-*}" \
+      > $R/store_tests.log 2>&1 || fail storetests
+    grep -E '^\[ +(OK|FAILED|PASSED) +\]|Failure|rror|s, rc=' $R/store_tests.log ;;
   stress)
     # Two processes doing locked increments and appends into one indexed table, through
     # two workstations and through the server's path and a workstation; then every record
@@ -71,8 +72,10 @@ for PH in "$@"; do
       $STRESS verify $G/export/$D $((2*N)) $((2*N)) || fail stress-verify-$1-$2
     done ;;
   app)
-    # Start-up with two terminals at once on an empty base folder on the share, then a
-    # second start of both on the base they made.
+    # Two terminals starting at once through the two workstations: first on an empty base
+    # folder (one of them may be told that the configuration is in use while the other
+    # builds it, never a store error), then on the base they made (both start). Each
+    # terminal's configuration record is there once.
     rm -rf $G/export/base; mkdir -p $G/export/base
     A="--headless --keys=ESC --answers=OK,OK,YES"
     for round in empty made; do
@@ -82,10 +85,14 @@ for PH in "$@"; do
       DRendax2023=$G/mnt2/base TERMINAL=02 $APP $A --dump=$R/app-$round-02.txt > $R/app-$round-02.out 2>&1
       rc2=$?; wait $P1; rc1=$?
       for t in 01 02; do
-        echo "terminal $t:"; sed -n '/message boxes/,$p' $R/app-$round-$t.txt; cat $R/app-$round-$t.out
+        echo "terminal $t:"; sed -n '/message boxes/,/--- screen/p' $R/app-$round-$t.txt | grep -v '^Arquivo .* existe!$'
+        cat $R/app-$round-$t.out
       done
-      [ $rc1 = 0 ] && [ $rc2 = 0 ] || fail app-$round-rc
-      ! grep -qiE 'cannot|damaged|error|erro' $R/app-$round-01.txt $R/app-$round-02.txt || fail app-$round-messages
+      echo "exit status: 01 $rc1, 02 $rc2"
+      if [ $round = empty ]; then [ $rc1 = 0 ] || [ $rc2 = 0 ] || fail app-$round-rc
+      else [ $rc1 = 0 ] && [ $rc2 = 0 ] || fail app-$round-rc; fi
+      ! grep -qiE 'cannot|damaged|denied|rename|truncated' $R/app-$round-01.txt $R/app-$round-02.txt ||
+        fail app-$round-store-error
     done
     $STRESS terminals $G/export/base 01 02 || fail app-config ;;
   checkshare)

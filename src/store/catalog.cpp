@@ -230,8 +230,11 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
       try {
         Table::create(path, field_descs(*layout));
       } catch (const StoreError& e) {
-        g_ui->error({e.what()});
-        return false;
+        // Another workstation may have made it meanwhile: then it is opened as it is.
+        if (!file_exists(resolve_path_nocase(path))) {
+          g_ui->error({e.what()});
+          return false;
+        }
       }
     }
   }

@@ -18,6 +18,9 @@ namespace store {
 // Exclusive-mode buffers: a read-only mapping of the table for reads, and appended
 // records waiting to be written in one piece. Shared mode uses neither.
 struct Table::Cache {
+  // Not on network file systems: there a mapping keeps pages that this process's own
+  // writes (sent straight to the server) do not update.
+  bool may_map = true;
   const char* map = nullptr;
   std::size_t map_len = 0;
   std::vector<char> pending;
@@ -76,7 +79,10 @@ void Table::create(const std::string& path, const std::vector<FieldDesc>& fields
   today(hd.year, hd.month, hd.day);
   std::vector<char> bytes = encode_dbf_header(hd);
   bytes.push_back(kEndMark);
-  std::string tmp = path + ".new";
+  // Two workstations may create a missing table at once: each writes files of its own
+  // and the first to put its table in place wins; the other's files are dropped. The
+  // memo goes first, so that a table in place always finds its memo file.
+  std::string tmp = new_file_name(path);
   {
     OsFile f(tmp, OsFile::Mode::kCreate);
     f.write_at(0, bytes.data(), bytes.size());
@@ -84,11 +90,24 @@ void Table::create(const std::string& path, const std::vector<FieldDesc>& fields
   }
   if (has_memo) {
     MemoKind kind = format == TableFormat::kFoxPro ? MemoKind::kFpt : MemoKind::kDbt;
-    std::string mtmp = memo_path_for(path, kind) + ".new";
+    std::string memo = memo_path_for(path, kind);
+    std::string mtmp = new_file_name(memo);
     MemoFile::create(mtmp, kind);
-    replace_file(mtmp, memo_path_for(path, kind));
+    if (overwrite) {
+      replace_file(mtmp, memo);
+    } else if (!place_new_file(mtmp, memo)) {
+      if (file_exists(resolve_path_nocase(path))) {  // made by another process meanwhile
+        remove_file_if_exists(tmp);
+        return;
+      }
+      // A memo left without its table (or one of a creation still under way, as empty
+      // as this one): the new empty memo takes its place.
+      MemoFile::create(mtmp, kind);
+      replace_file(mtmp, memo);
+    }
   }
-  replace_file(tmp, path);
+  if (overwrite) replace_file(tmp, path);
+  else place_new_file(tmp, path);
 }
 
 Table::Table(const std::string& path_in, OpenMode mode) : mode_(mode) {
@@ -100,6 +119,7 @@ Table::Table(const std::string& path_in, OpenMode mode) : mode_(mode) {
     throw TableBusy(path_, excl ? "table is in use by another work area" : "table is open exclusively elsewhere");
   hdr_ = read_dbf_header(dbf_);
   cache_ = std::make_unique<Cache>();
+  cache_->may_map = !on_network_file_system(dbf_.fd());
   reconcile_count_at_open();
   MemoKind mk = hdr_.memo_kind();
   if (mk != MemoKind::kNone) {
@@ -247,7 +267,7 @@ void Table::read_record(std::uint32_t recno, char* out) {
     return;
   }
   std::uint64_t off = hdr_.header_length + std::uint64_t(recno - 1) * len;
-  if (mode_ == OpenMode::kExclusive) {
+  if (mode_ == OpenMode::kExclusive && c.may_map) {
     if (off + len > c.map_len) {
       std::uint64_t size = dbf_.size();
       if (off + len <= size && size > c.map_len) {
