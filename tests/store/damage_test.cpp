@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "store/table.h"
+#include "dbf_fuzz_ops.h"
 #include "store_test_util.h"
 
 using store::OpenMode;
@@ -107,7 +108,9 @@ TEST(Damage, MissingMemoFileIsNamed) {
 
 // Inputs kept from fuzzing the readers (fuzz/dbf_fuzz.cpp): odd tables from the corpus
 // and every crash input once fixed. Each must read cleanly or give a StoreError.
-TEST(Damage, FuzzRegressionsReadCleanlyOrFailWithStoreError) {
+// Every saved fuzz input goes through the harness's own operations (reads, then writes
+// over it); an empty folder means the regressions went missing.
+TEST(Damage, FuzzRegressionsReplayThroughTheHarnessOperations) {
   namespace fs = std::filesystem;
   int seen = 0;
   for (const auto& entry : fs::directory_iterator(STORE_REGRESSIONS_DIR)) {
@@ -117,16 +120,7 @@ TEST(Damage, FuzzRegressionsReadCleanlyOrFailWithStoreError) {
     SCOPED_TRACE(name);
     ++seen;
     TempDir dir;
-    std::string bytes = read_file(entry.path().string());
-    // Files hold the table, then optionally "\n--memo--\n" and the memo file.
-    std::string marker = "\n--memo--\n";
-    auto cut = bytes.find(marker);
-    write_file(dir / "t.dbf", bytes.substr(0, cut));
-    if (cut != std::string::npos) write_file(dir / "t.fpt", bytes.substr(cut + marker.size()));
-    try {
-      read_everything(dir / "t.dbf");
-    } catch (const StoreError&) {
-    }
+    dbf_fuzz::run_input(read_file(entry.path().string()), dir.path());
   }
-  SUCCEED() << seen << " inputs";
+  EXPECT_GT(seen, 0) << "no dbf-* inputs in " << STORE_REGRESSIONS_DIR;
 }
