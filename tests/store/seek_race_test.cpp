@@ -97,7 +97,8 @@ TEST(SeekRace, PeerSeekingWhileThisEngineAppendsFindsWrittenRecords) {
   pid_t writer = spawn([&] { return append_codes(path, "77", kKeys, go[0]); });
   ASSERT_EQ(::write(go[1], "g", 1), 1);
   int status = -1;
-  std::string out = store_test::run(peer + "/hbseekrace " + path + " 77 " + std::to_string(kKeys) + " 2>&1", &status);
+  // Run in the scratch folder: the peer writes its error log where it runs.
+  std::string out = store_test::run("cd " + dir.path() + " && " + peer + "/hbseekrace " + path + " 77 " + std::to_string(kKeys) + " 2>&1", &status);
   EXPECT_EQ(wait_exit(writer), 0);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find(" 0 mismatches over " + std::to_string(kKeys) + " keys"), std::string::npos) << out;
