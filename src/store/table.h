@@ -141,7 +141,7 @@ class Table {
   bool hide_deleted() const { return hide_deleted_; }
 
   // ---- Record values (field by number or by name)
-  RecordRef record() const { return RecordRef{&hdr_.fields, data(), rec_.size()}; }
+  RecordRef record() const { return RecordRef{&hdr_.fields, data(), rec_.size(), recno_}; }
   bool deleted() const { return !rec_.empty() && data()[0] == '*'; }
   std::string get_text(int field) const;   // blanks kept (fixed width)
   double get_number(int field) const;

@@ -183,8 +183,8 @@ void Table::refresh_indexes() {
 
 void Table::index_record_change(std::uint32_t recno, const char* old_rec, const char* new_rec,
                                 bool was_in_index, const std::function<void()>& write_record) {
-  RecordRef oldr{&hdr_.fields, old_rec, hdr_.record_length};
-  RecordRef newr{&hdr_.fields, new_rec, hdr_.record_length};
+  RecordRef oldr{&hdr_.fields, old_rec, hdr_.record_length, recno};
+  RecordRef newr{&hdr_.fields, new_rec, hdr_.record_length, recno};
   struct Change {
     Order* order;
     bool had, has;
@@ -232,7 +232,7 @@ void Table::promote_unique(Order& order, const std::string& key, std::uint32_t l
     } else {
       read_record(r, buf.data());
     }
-    RecordRef rec{&hdr_.fields, buf.data(), hdr_.record_length};
+    RecordRef rec{&hdr_.fields, buf.data(), hdr_.record_length, r};
     if (!t->includes(rec)) continue;
     k = t->key_for(rec);
     if (k == key) {
@@ -347,7 +347,7 @@ void Table::build_index_files(const std::vector<OrderInfo>& defs) {
         std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(batch, count - first + 1));
         dbf_.read_exact(hdr_.header_length + std::uint64_t(first - 1) * len, buf.data(), n * len);
         for (std::uint32_t i = 0; i < n; ++i) {
-          RecordRef r{&hdr_.fields, buf.data() + i * len, len};
+          RecordRef r{&hdr_.fields, buf.data() + i * len, len, first + i};
           for (std::size_t t = 0; t < j.tags.size(); ++t) {
             j.tags[t]->compiled_key()->key(r, key);
             keys[t].append(key);
