@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "store/catalog.h"
 #include "store/field_value.h"
 #include "store/table_order.h"
 
@@ -132,6 +133,47 @@ Table::Table(const std::string& path_in, OpenMode mode) : mode_(mode) {
   go_top();
 }
 
+std::vector<std::string> Table::repair(const std::string& path_in) {
+  Table t(path_in, OpenMode::kExclusive);
+  const DbfHeader& hd = t.hdr_;
+  std::uint64_t size = t.dbf_.size();
+  std::uint64_t full = (size - hd.header_length) / hd.record_length;
+  std::uint32_t keep = static_cast<std::uint32_t>(std::min<std::uint64_t>(hd.record_count, full));
+  std::uint64_t end = hd.header_length + std::uint64_t(keep) * hd.record_length;
+  char mark = 0;
+  if (size > end) t.dbf_.read_exact(end, &mark, 1);
+  std::vector<std::string> changes;
+  std::string name = std::filesystem::path(t.path_).filename().string();
+  if (keep < hd.record_count)
+    changes.push_back(name + ": record count " + std::to_string(hd.record_count) + " set to " +
+                      std::to_string(keep) + ", the records the file holds");
+  if (size > end + 1 || (size == end + 1 && mark != kEndMark))
+    changes.push_back(name + ": " + std::to_string(size - end - (mark == kEndMark ? 1 : 0)) +
+                      " bytes after record " + std::to_string(keep) + " removed");
+  if (size == end) changes.push_back(name + ": end mark added");
+  if (changes.empty()) return changes;
+  std::string tmp = t.path_ + ".new";
+  {
+    OsFile out(tmp, OsFile::Mode::kCreate);
+    std::vector<char> buf(std::min<std::uint64_t>(end, 1u << 20));
+    for (std::uint64_t off = 0; off < end; off += buf.size()) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), end - off));
+      t.dbf_.read_exact(off, buf.data(), n);
+      out.write_at(off, buf.data(), n);
+    }
+    DbfHeader fixed = hd;
+    fixed.record_count = keep;
+    char p[12];
+    encode_dbf_header_prefix(fixed, p);
+    out.write_at(0, p, 8);
+    char m = kEndMark;
+    out.write_at(end, &m, 1);
+    out.sync();
+  }
+  t.replace_open_file(tmp);
+  return changes;
+}
+
 Table::~Table() {
   try {
     close();
@@ -140,36 +182,22 @@ Table::~Table() {
   }
 }
 
+// Opening changes nothing. Records the header does not count (appends whose header
+// update was cut off) are left out; a header counting more records than the file holds
+// is read as far as the records go. Both are told on the status line.
 void Table::reconcile_count_at_open() {
   std::uint64_t size = dbf_.size();
-  std::uint64_t data = size - hdr_.header_length;
-  std::uint64_t full = data / hdr_.record_length;
-  std::uint32_t count = hdr_.record_count;
+  std::uint64_t full = (size - hdr_.header_length) / hdr_.record_length;
   if (full > 0xFFFFFFFFull) full = 0xFFFFFFFFull;
-  if (mode_ == OpenMode::kExclusive) {
-    // Whole records after the counted ones are appends whose header update was cut off
-    // by a crash: keep them as long as they look like records.
-    std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, full));
-    if (full > count) {
-      char flag;
-      while (n < full) {
-        dbf_.read_exact(hdr_.header_length + std::uint64_t(n) * hdr_.record_length, &flag, 1);
-        if (flag != ' ' && flag != '*') break;
-        ++n;
-      }
-    }
-    count_ = n;
-    std::uint64_t end = hdr_.header_length + std::uint64_t(n) * hdr_.record_length;
-    bool fix = n != count || size > end + 1;
-    if (fix) {
-      hdr_.record_count = n;
-      write_header_prefix();
-      if (size > end + 1) dbf_.truncate(end + 1);
-      char mark = kEndMark;
-      dbf_.write_at(end, &mark, 1);
-    }
-  } else {
-    count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, full));
+  std::uint32_t count = hdr_.record_count;
+  count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, full));
+  std::string name = std::filesystem::path(path_).filename().string();
+  if (full < count) {
+    store_ui().status(name + ": the header counts " + std::to_string(count) + " records, the file holds " +
+                      std::to_string(full) + "; reading " + std::to_string(full) + " (repair the table)");
+  } else if (mode_ == OpenMode::kExclusive && full > count) {
+    store_ui().status(name + ": " + std::to_string(full - count) +
+                      " records after the counted ones (an interrupted append) are left out");
   }
 }
 
@@ -374,8 +402,11 @@ void Table::begin_change() {
 void Table::flush_record() {
   if (!dirty_) return;
   require_writable_record();
-  if (!orders_.empty()) index_record_change(recno_, orig_.data(), rec_.data(), !new_record_);
-  write_record_bytes(recno_, rec_.data());
+  // The record is written inside the index change: under the index lock and after the
+  // index files' change marks, so that no other process finds its keys before its data
+  // and a stop half-way leaves marks that the next opening finds.
+  index_record_change(recno_, orig_.data(), rec_.data(), !new_record_,
+                      [this] { write_record_bytes(recno_, rec_.data()); });
   cursor_.reset();  // the record's keys may have moved
   dirty_ = false;
   new_record_ = false;
@@ -639,6 +670,11 @@ bool Table::append() {
       for (std::uint32_t r : locked_records_) dbf_.unlock(kRecordLockBase - r, 1);
       locked_records_.clear();
     }
+    // The blank record enters the indexes with its blank keys in the same change that
+    // writes it (index lock first: waited for; append lock: tried once), so table and
+    // indexes agree whenever no change is under way.
+    lock_indexes(true);
+    IndexLock index_guard([this] { unlock_indexes(); });
     if (!dbf_.lock(kAppendLockOffset, 1, OsFile::LockKind::kExclusive)) return false;
     struct Release {
       OsFile& f;
@@ -650,15 +686,17 @@ bool Table::append() {
                       std::uint32_t(h[7]) << 24;
     std::uint32_t n = c + 1;
     if (!file_locked_ && !dbf_.lock(kRecordLockBase - n, 1, OsFile::LockKind::kExclusive)) return false;
-    blank.push_back(kEndMark);
-    dbf_.write_at(hdr_.header_length + std::uint64_t(c) * hdr_.record_length, blank.data(), blank.size());
-    blank.pop_back();
-    hdr_.record_count = n;
-    today(hdr_.year, hdr_.month, hdr_.day);
-    char p[12];
-    encode_dbf_header_prefix(hdr_, p);
-    dbf_.write_at(0, p, 8);
     if (!file_locked_) locked_records_.push_back(n);
+    index_record_change(n, blank.data(), blank.data(), false, [&] {
+      blank.push_back(kEndMark);
+      dbf_.write_at(hdr_.header_length + std::uint64_t(c) * hdr_.record_length, blank.data(), blank.size());
+      blank.pop_back();
+      hdr_.record_count = n;
+      today(hdr_.year, hdr_.month, hdr_.day);
+      char p[12];
+      encode_dbf_header_prefix(hdr_, p);
+      dbf_.write_at(0, p, 8);
+    });
     count_ = n;
   }
   recno_ = count_;
@@ -667,8 +705,9 @@ bool Table::append() {
   rec_ = blank;
   orig_ = blank;
   loaded_ = true;
-  dirty_ = !orders_.empty();  // the indexes learn of the record when it is written
-  new_record_ = true;
+  // Exclusive appends: the indexes learn of the record when it is written.
+  dirty_ = mode_ == OpenMode::kExclusive && !orders_.empty();
+  new_record_ = mode_ == OpenMode::kExclusive;
   modified_ = true;
   return true;
 }
@@ -778,13 +817,11 @@ void Table::pack() {
   out.write_at(0, head.data(), head.size());
   out.sync();
   out.close();
-  // Index files are removed before the new table takes the name, so that a crash in
-  // between leaves a table whose indexes are rebuilt on opening, never stale ones.
+  // The index files get their change marks before the new table takes the name: a stop
+  // before they are rebuilt leaves files that the next opening rebuilds, never stale ones.
   std::vector<OrderInfo> defs = orders();
-  std::vector<std::string> index_files = index_file_paths();
   int order_no = current_order_;
-  close_indexes();
-  for (const std::string& f : index_files) remove_file_if_exists(f);
+  mark_indexes_for_rebuild();
   replace_open_file(tmp);
   hdr_.record_count = kept_count;
   hdr_.year = hd.year; hdr_.month = hd.month; hdr_.day = hd.day;
@@ -814,10 +851,8 @@ void Table::zap() {
   out.sync();
   out.close();
   std::vector<OrderInfo> defs = orders();
-  std::vector<std::string> index_files = index_file_paths();
   int order_no = current_order_;
-  close_indexes();
-  for (const std::string& f : index_files) remove_file_if_exists(f);
+  mark_indexes_for_rebuild();
   replace_open_file(tmp);
   hdr_.record_count = 0;
   count_ = 0;

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "store/table.h"
 #include "store_test_util.h"
@@ -109,23 +107,29 @@ TEST(Locks, UseTheXBaseOffsetsAndExcludeEachOther) {
   t.unlock_file();
   EXPECT_EQ(other([](Table& o) { return o.lock_file(); }), 0);
 
-  // The append lock, held by a process that does not use our code.
-  int fd = ::open(path.c_str(), O_RDWR);
+  // The append lock, held by a process that does not use our code: it says when it holds
+  // the byte and keeps it until told to let go (pipes both ways).
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
   pid_t holder = spawn([&] {
+    int fd = ::open(path.c_str(), O_RDWR);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0x7FFFFFFE;
     fl.l_len = 1;
-    ::fcntl(fd, F_SETLK, &fl);
-    ::sleep(3);
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) return 2;
+    char b = 'h';
+    if (::write(held[1], &b, 1) != 1) return 3;
+    if (::read(release[0], &b, 1) != 1) return 4;
     return 0;
   });
-  ::close(fd);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  char b;
+  ASSERT_EQ(::read(held[0], &b, 1), 1) << "the holder could not take the append lock";
   EXPECT_FALSE(t.append());
-  ::kill(holder, SIGKILL);
-  wait_exit(holder);
+  ASSERT_EQ(::write(release[1], "r", 1), 1);
+  EXPECT_EQ(wait_exit(holder), 0);
   EXPECT_TRUE(t.append());
 }
 
