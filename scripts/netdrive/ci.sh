@@ -13,11 +13,12 @@ cmake --build "$build" -j "$(nproc)" --target store_tests store_netstress rendax
 # The store's tests that run several processes on one table: locks, appends and updates
 # seen by the other process, index files shared and rebuilt, pack, zap and copies (whole
 # files renamed into place), catalogue opening, upgrade and the share check. Left out:
-# the reorganisation of whole folders and the 20,000-record index test (minutes in the
-# guest), and the probe of lock bytes by a plain POSIX lock from the process that holds
+# the reorganisation of whole folders, the 20,000-record index test and the four-writer
+# index test (minutes in the guest; the two-workstation stress below does the same), and
+# the probe of lock bytes by a plain POSIX lock from the process that holds
 # them, which the CIFS client counts as the holder's own (between processes, the case
 # that matters, the same test passes).
-export STORE_FILTER='Locks.*:ShareCheck.*:CatalogTest.*:TableIndex.SharedWriters*:TableIndex.AnotherProcessSeesNewKeys*:TableIndex.SeekExactSoftAndByPrefix:Table.DeletedRecordsAreHiddenOnRequestAndPackRemovesThem:Table.CopyToWritesAWholeNewTableOverTheOldOne:Table.OpeningMatchesTheFileNameIgnoringCase-CatalogTest.Reorganising*:CatalogTest.Reindexing*:CatalogTest.OfficeTablesDrop*:Locks.UseTheXBaseOffsets*'
+export STORE_FILTER='Locks.*:ShareCheck.*:CatalogTest.*:TableIndex.AnotherProcessSeesNewKeys*:TableIndex.SeekExactSoftAndByPrefix:Table.DeletedRecordsAreHiddenOnRequestAndPackRemovesThem:Table.CopyToWritesAWholeNewTableOverTheOldOne:Table.OpeningMatchesTheFileNameIgnoringCase-CatalogTest.Reorganising*:CatalogTest.Reindexing*:CatalogTest.OfficeTablesDrop*:Locks.UseTheXBaseOffsets*'
 export STRESS_N=${STRESS_N:-300}
 export NETDRIVE_TIMEOUT=${NETDRIVE_TIMEOUT:-1200}
 exec scripts/netdrive/run.sh "$build" lockcheck checkshare storetests stress app
