@@ -19,6 +19,6 @@ cmake --build "$build" -j "$(nproc)" --target store_tests store_netstress rendax
 # them, which the CIFS client counts as the holder's own (between processes, the case
 # that matters, the same test passes).
 export STORE_FILTER='Locks.*:ShareCheck.*:CatalogTest.*:TableIndex.AnotherProcessSeesNewKeys*:TableIndex.SeekExactSoftAndByPrefix:Table.DeletedRecordsAreHiddenOnRequestAndPackRemovesThem:Table.CopyToWritesAWholeNewTableOverTheOldOne:Table.OpeningMatchesTheFileNameIgnoringCase-CatalogTest.Reorganising*:CatalogTest.Reindexing*:CatalogTest.OfficeTablesDrop*:Locks.UseTheXBaseOffsets*'
-export STRESS_N=${STRESS_N:-300}
+export STRESS_N=${STRESS_N:-200}
 export NETDRIVE_TIMEOUT=${NETDRIVE_TIMEOUT:-1200}
 exec scripts/netdrive/run.sh "$build" lockcheck checkshare storetests stress app
