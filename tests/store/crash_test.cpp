@@ -75,14 +75,16 @@ RunResult run_killed_after(const std::function<void(const std::function<void()>&
   return r;
 }
 
-// Kill delays spread over the length of an uninterrupted run (measured here first), so
-// that kills land before, inside and after each step of the operation.
+// Kill delays spread over the length of an uninterrupted run (measured here first) and a
+// little beyond, so that kills land before, inside and after each step of the operation.
 std::vector<Clock::duration> delays_over(const std::function<void()>& prepare,
                                          const std::function<void(const std::function<void()>&)>& body, int runs) {
   prepare();
   Clock::duration whole = run_killed_after(body, Clock::duration::zero()).took;
   std::vector<Clock::duration> out;
-  for (int i = 0; i < runs; ++i) out.push_back(std::max<Clock::duration>(std::chrono::microseconds(50), whole * (i + 1) / runs));
+  // More kills early on, where the steps are short (the first writes, the renames).
+  for (int i = 0; i < runs; ++i)
+    out.push_back(std::max<Clock::duration>(std::chrono::microseconds(1), whole * (i * i) / (runs * runs) * 5 / 4));
   return out;
 }
 
@@ -90,7 +92,8 @@ std::vector<std::string> leftovers(const std::string& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) {
     std::string n = e.path().filename().string();
-    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".new") == 0) out.push_back(n);
+    bool leftover = n.size() > 4 && (n.compare(n.size() - 4, 4, ".new") == 0 || n.compare(n.size() - 4, 4, ".pak") == 0);
+    if (leftover) out.push_back(n);
   }
   return out;
 }
@@ -173,7 +176,10 @@ struct Fixture {
   }
 
   // The opening found an interrupted change (marked index or leftover file) and said so.
-  bool recovered() const { return any_contains(ui.statuses, "refeito") || any_contains(ui.statuses, "Removido"); }
+  bool recovered() const {
+    return any_contains(ui.statuses, "refeito") || any_contains(ui.statuses, "Removido") ||
+           any_contains(ui.statuses, "interrompida");
+  }
 };
 
 }  // namespace
