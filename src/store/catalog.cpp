@@ -513,6 +513,7 @@ bool CORRIGE(const std::string& number, int* counter) {
   std::string year_folder = s.data_folder.empty() ? folder_of(path) : s.data_folder;
   std::string scratch = (fs::path(year_folder) / "ACERTO.DBF").string();
   remove_file_if_exists(scratch);
+  remove_file_if_exists(scratch + ".new");  // left by an upgrade that stopped
   try {
     Table::create(scratch, field_descs(layout_of(n)));
     {
