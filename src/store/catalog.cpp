@@ -254,6 +254,17 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
       }
     }
   }
+  if (file_exists(resolve_path_nocase(path))) {
+    try {
+      if (Table::finish_interrupted_pack(path))
+        g_ui->status(u8"Reorganização interrompida de "_cp + name + u8".DBF concluída"_cp);
+    } catch (const TableBusy&) {
+      // In use: a pack under way there finishes by itself.
+    } catch (const StoreError& e) {
+      g_ui->error({e.what()});
+      return false;
+    }
+  }
   if (!NETUSE(n, path, exclusive)) {
     if (!file_exists(resolve_path_nocase(path)))
       g_ui->information({name + u8".DBF não está disponível "_cp});
@@ -505,6 +516,7 @@ bool CORRIGE(const std::string& number, int* counter) {
   std::string year_folder = s.data_folder.empty() ? folder_of(path) : s.data_folder;
   std::string scratch = (fs::path(year_folder) / "ACERTO.DBF").string();
   remove_file_if_exists(scratch);
+  remove_file_if_exists(scratch + ".new");  // left by an upgrade that stopped
   try {
     Table::create(scratch, field_descs(layout_of(n)));
     {

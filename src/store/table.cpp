@@ -519,11 +519,10 @@ bool Table::get_logical(int field) const {
   return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
-std::uint32_t Table::memo_block(int field) const {
-  const FieldDesc& f = field_desc(field);
-  const char* p = data() + f.offset;
-  if (f.type != 'M' && f.type != 'G' && f.type != 'P')
-    throw StoreError(path_, "field " + f.name + " is not a memo");
+namespace {
+
+// The memo block number a record's memo field holds (4 bytes binary, or digits).
+std::uint32_t stored_memo_block(const FieldDesc& f, const char* p, const std::string& path, std::uint32_t recno) {
   if (f.length == 4) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
@@ -534,11 +533,33 @@ std::uint32_t Table::memo_block(int field) const {
     char c = p[i];
     if (c >= '0' && c <= '9') v = v * 10 + static_cast<unsigned>(c - '0');
     else if (c != ' ' && c != '\0')
-      throw StoreError(path_, "field " + f.name + " of record " + std::to_string(recno_) +
-                                  " holds no memo block number");
+      throw StoreError(path, "field " + f.name + " of record " + std::to_string(recno) +
+                                 " holds no memo block number");
   }
-  if (v > 0xFFFFFFFFull) throw StoreError(path_, "memo block number out of range in " + f.name);
+  if (v > 0xFFFFFFFFull) throw StoreError(path, "memo block number out of range in " + f.name);
   return static_cast<std::uint32_t>(v);
+}
+
+void store_memo_block(const FieldDesc& f, char* p, std::uint32_t b, const std::string& path) {
+  if (f.length == 4) {
+    std::memcpy(p, &b, 4);
+  } else if (b == 0) {
+    std::memset(p, ' ', f.length);
+  } else {
+    std::string s = std::to_string(b);
+    if (static_cast<int>(s.size()) > f.length) throw StoreError(path, "memo block number too large");
+    std::memset(p, ' ', f.length - s.size());
+    std::memcpy(p + f.length - s.size(), s.data(), s.size());
+  }
+}
+
+}  // namespace
+
+std::uint32_t Table::memo_block(int field) const {
+  const FieldDesc& f = field_desc(field);
+  if (f.type != 'M' && f.type != 'G' && f.type != 'P')
+    throw StoreError(path_, "field " + f.name + " is not a memo");
+  return stored_memo_block(f, data() + f.offset, path_, recno_);
 }
 
 std::string Table::get_memo(int field) const {
@@ -630,17 +651,7 @@ void Table::put_memo(int field, std::string_view value) {
   if (!memo_.is_open()) throw StoreError(path_, "table has no memo file");
   begin_change();
   std::uint32_t b = memo_.write(old, value, mode_ == OpenMode::kShared);
-  char* p = rec_.data() + f.offset;
-  if (f.length == 4) {
-    std::memcpy(p, &b, 4);
-  } else if (b == 0) {
-    std::memset(p, ' ', f.length);
-  } else {
-    std::string s = std::to_string(b);
-    if (static_cast<int>(s.size()) > f.length) throw StoreError(path_, "memo block number too large");
-    std::memset(p, ' ', f.length - s.size());
-    std::memcpy(p + f.length - s.size(), s.data(), s.size());
-  }
+  store_memo_block(f, rec_.data() + f.offset, b, path_);
 }
 
 void Table::delete_record() {
@@ -778,6 +789,12 @@ void Table::commit() {
   if (memo_.is_open()) memo_.sync();
 }
 
+// Pack writes the kept records to "<table>.new" and, when the table has memos, their memos
+// alone to "<memo>.new" (new block numbers in the copied records). With both complete,
+// the index files get their change marks, a marker file "<table>.pak" says the new files
+// are complete, the memo and the table take their names, and the marker goes. A stop before the marker
+// leaves leftovers that are removed; after it, finish_interrupted_pack() completes the
+// renames, so the table never meets the other memo file.
 void Table::pack() {
   require_exclusive("pack");
   flush_record();
@@ -788,6 +805,20 @@ void Table::pack() {
   today(hd.year, hd.month, hd.day);
   std::vector<char> head(hd.header_length);
   dbf_.read_exact(0, head.data(), head.size());  // fields and backlink as they are
+  // Memo fields whose texts are carried into a new memo file (binary ones keep the file).
+  std::vector<const FieldDesc*> memo_fields;
+  bool compact_memo = memo_.is_open();
+  for (const FieldDesc& f : hdr_.fields) {
+    if (f.type == 'M') memo_fields.push_back(&f);
+    if (f.type == 'G' || f.type == 'P') compact_memo = false;
+  }
+  std::string memo_tmp;
+  MemoFile new_memo;
+  if (compact_memo) {
+    memo_tmp = memo_.path() + ".new";
+    MemoFile::create(memo_tmp, memo_.kind(), memo_.kind() == MemoKind::kFpt ? memo_.block_size() : 0);
+    new_memo = MemoFile(memo_tmp, memo_.kind(), true, hdr_.version == 0x8B || hdr_.version == 0xCB);
+  }
   const std::size_t len = hdr_.record_length;
   const std::size_t batch = std::max<std::size_t>(1, (1u << 20) / len);
   std::vector<char> in(batch * len), kept;
@@ -800,9 +831,15 @@ void Table::pack() {
     kept.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
       const char* r = in.data() + i * len;
-      if (r[0] != '*') {
-        kept.insert(kept.end(), r, r + len);
-        ++kept_count;
+      if (r[0] == '*') continue;
+      kept.insert(kept.end(), r, r + len);
+      ++kept_count;
+      if (!compact_memo) continue;
+      char* copy = kept.data() + kept.size() - len;
+      for (const FieldDesc* f : memo_fields) {
+        std::uint32_t b = stored_memo_block(*f, copy + f->offset, path_, first + i);
+        std::uint32_t nb = b == 0 ? 0 : new_memo.write(0, memo_.read(b), false);
+        store_memo_block(*f, copy + f->offset, nb, path_);
       }
     }
     out.write_at(out_off, kept.data(), kept.size());
@@ -816,13 +853,31 @@ void Table::pack() {
   std::memcpy(head.data(), p, 12);
   out.write_at(0, head.data(), head.size());
   out.sync();
-  out.close();
-  // The index files get their change marks before the new table takes the name: a stop
-  // before they are rebuilt leaves files that the next opening rebuilds, never stale ones.
+  out.close();  // a file server refuses to rename a file that is open
+  // The index files get their change marks before anything can make the new table take
+  // the name (the renames, or the marker that has them finished): a stop before they are
+  // rebuilt leaves files that the next opening rebuilds, never stale ones.
   std::vector<OrderInfo> defs = orders();
   int order_no = current_order_;
   mark_indexes_for_rebuild();
-  replace_open_file(tmp);
+  std::string marker = path_ + ".pak";
+  if (compact_memo) {
+    new_memo.sync();
+    new_memo.close();
+    OsFile(marker, OsFile::Mode::kCreate).sync();
+    replace_file(marker, marker);  // makes the marker durable before any rename
+  }
+  if (compact_memo) {
+    std::string mp = memo_.path();
+    MemoKind kind = memo_.kind();
+    memo_.close();
+    replace_file(memo_tmp, mp);
+    replace_open_file(tmp);
+    remove_file_if_exists(marker);
+    memo_ = MemoFile(mp, kind, true, hdr_.version == 0x8B || hdr_.version == 0xCB);
+  } else {
+    replace_open_file(tmp);
+  }
   hdr_.record_count = kept_count;
   hdr_.year = hd.year; hdr_.month = hd.month; hdr_.day = hd.day;
   count_ = kept_count;
@@ -830,6 +885,26 @@ void Table::pack() {
   build_index_files(defs);
   set_order(order_no);
   go_top();
+}
+
+bool Table::finish_interrupted_pack(const std::string& path_in) {
+  std::string path = resolve_path_nocase(path_in);
+  std::string marker = path + ".pak";
+  if (!file_exists(marker)) return false;
+  DbfHeader hd;
+  {
+    // Held exclusively while finishing: a pack still under way holds the table itself.
+    Table t(path, OpenMode::kExclusive);
+    hd = t.hdr_;
+    std::string mp = memo_path_for(path, hd.memo_kind());
+    if (hd.memo_kind() != MemoKind::kNone) {
+      std::string memo = resolve_path_nocase(mp);
+      if (file_exists(memo + ".new")) replace_file(memo + ".new", memo);
+    }
+    if (file_exists(path + ".new")) replace_file(path + ".new", path);
+  }
+  remove_file_if_exists(marker);
+  return true;
 }
 
 void Table::zap() {

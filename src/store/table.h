@@ -184,8 +184,14 @@ class Table {
   void recall();
   // Writes the record buffer and everything pending, and forces it to disk.
   void commit();
-  // Removes deleted records (exclusive only); indexes are rebuilt.
+  // Removes deleted records (exclusive only) and the memos only they used; indexes are
+  // rebuilt.
   void pack();
+  // Completes the renames of a pack that stopped after its new files were complete (found
+  // by its marker file); true when there was one. The index files carry change marks
+  // from that pack and are rebuilt when opened. Throws TableBusy while the table is in
+  // use (a pack under way holds it).
+  static bool finish_interrupted_pack(const std::string& path);
   // Removes every record (exclusive only).
   void zap();
   // Appends every record of `source` (deleted ones too unless `skip_deleted`), field by

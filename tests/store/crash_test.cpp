@@ -75,14 +75,16 @@ RunResult run_killed_after(const std::function<void(const std::function<void()>&
   return r;
 }
 
-// Kill delays spread over the length of an uninterrupted run (measured here first), so
-// that kills land before, inside and after each step of the operation.
+// Kill delays spread over twice the length of an uninterrupted run (measured here first),
+// so that kills land before, inside and after each step of the operation, and some after.
 std::vector<Clock::duration> delays_over(const std::function<void()>& prepare,
                                          const std::function<void(const std::function<void()>&)>& body, int runs) {
   prepare();
   Clock::duration whole = run_killed_after(body, Clock::duration::zero()).took;
   std::vector<Clock::duration> out;
-  for (int i = 0; i < runs; ++i) out.push_back(std::max<Clock::duration>(std::chrono::microseconds(50), whole * (i + 1) / runs));
+  // More kills early on, where the steps are short (the first writes, the renames).
+  for (int i = 0; i < runs; ++i)
+    out.push_back(std::max<Clock::duration>(std::chrono::microseconds(1), whole * (i * i) / (runs * runs) * 2));
   return out;
 }
 
@@ -90,7 +92,8 @@ std::vector<std::string> leftovers(const std::string& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) {
     std::string n = e.path().filename().string();
-    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".new") == 0) out.push_back(n);
+    bool leftover = n.size() > 4 && (n.compare(n.size() - 4, 4, ".new") == 0 || n.compare(n.size() - 4, 4, ".pak") == 0);
+    if (leftover) out.push_back(n);
   }
   return out;
 }
@@ -173,7 +176,10 @@ struct Fixture {
   }
 
   // The opening found an interrupted change (marked index or leftover file) and said so.
-  bool recovered() const { return any_contains(ui.statuses, "refeito") || any_contains(ui.statuses, "Removido"); }
+  bool recovered() const {
+    return any_contains(ui.statuses, "refeito") || any_contains(ui.statuses, "Removido") ||
+           any_contains(ui.statuses, "interrompida");
+  }
 };
 
 }  // namespace
@@ -225,7 +231,9 @@ TEST(Crash, KilledAppendsLeaveTableAndIndexesThatAgree) {
       store::close_slot(1);
     }
     EXPECT_EQ(killed, 14u);
-    EXPECT_GE(grown, 10u);  // the kills came while records were being written
+    // The kills came while records were being written (exclusive appends lose the batch
+    // still in memory, so not every run grows the table).
+    EXPECT_GT(grown, 0u);
     // Exclusive appends keep the index in memory between commits: a kill leaves the mark.
     if (mode == OpenMode::kExclusive) {
       EXPECT_TRUE(rebuilt);
@@ -345,3 +353,75 @@ TEST_P(CrashWhole, KilledOperationLeavesTheOldOrTheNewFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CrashWhole, ::testing::Values("pack", "zap", "reindex"));
+
+// The structure upgrade of a declaration table killed at any moment: the next opening
+// finds the old table or the new one, every record and every key, and no leftover.
+TEST(Crash, KilledUpgradeLeavesTheOldOrTheNewTable) {
+  TempDir base;
+  RecordingUi ui;
+  store::set_store_ui(&ui);
+  auto& s = store::catalog_settings();
+  s = store::CatalogSettings{};
+  s.base_folder = base.path();
+  s.data_folder = base / "dados";
+  s.work_folder = base.path();
+  fs::create_directories(s.data_folder);
+  std::string path = s.data_folder + "/IMP0123.DBF";
+  std::vector<store::FieldDesc> old_layout;
+  for (const auto& f : store::layout_of(1))
+    if (f.name != "I3_25") old_layout.push_back(field(f.name.c_str(), f.type, f.length, f.decimals));
+  ASSERT_LT(old_layout.size(), store::layout_of(1).size());
+  constexpr std::uint32_t kRecords = 1500;
+  Table::create(path, old_layout);
+  {
+    Table t(path, OpenMode::kExclusive);
+    for (std::uint32_t r = 1; r <= kRecords; ++r) {
+      t.append();
+      t.put_text("CPF", padded(r, 11));
+    }
+  }
+  ASSERT_TRUE(store::ABERTURA(1));
+  store::close_all_slots();
+  std::string saved = base / "saved";
+  fs::create_directory(saved);
+  for (const char* f : {"IMP0123.DBF", "IMP0123.cdx"}) fs::copy_file(s.data_folder + "/" + f, saved + "/" + f);
+  auto restore = [&] {
+    for (const auto& e : fs::directory_iterator(s.data_folder)) fs::remove(e.path());
+    for (const char* f : {"IMP0123.DBF", "IMP0123.cdx"}) fs::copy_file(saved + "/" + f, s.data_folder + "/" + f);
+  };
+  auto body = [&](const std::function<void()>& ready) {
+    ready();
+    if (!store::CORRIGE("01")) throw std::runtime_error("not upgraded");
+  };
+  bool saw_old = false, saw_new = false, mid_way = false;
+  for (Clock::duration delay : delays_over(restore, body, 14)) {
+    restore();
+    RunResult r = run_killed_after(body, delay);
+    // The upgrade's scratch table (ACERTO) is its own: removed when the next upgrade starts.
+    bool scratch_left = store::file_exists(s.data_folder + "/ACERTO.DBF") ||
+                        store::file_exists(s.data_folder + "/ACERTO.DBF.new");
+    for (const char* f : {"ACERTO.DBF", "ACERTO.DBF.new"}) fs::remove(s.data_folder + "/" + f);
+    ui.clear();
+    ASSERT_TRUE(store::ABERTURA(1)) << (ui.errors.empty() ? "" : ui.errors.front());
+    Table& t = store::area(1);
+    EXPECT_TRUE(leftovers(s.data_folder).empty()) << leftovers(s.data_folder).front();
+    ASSERT_EQ(t.record_count(), kRecords);
+    expect_every_key_found(t);
+    if (HasFatalFailure()) return;
+    t.set_order(0);
+    for (std::uint32_t rec = 1; rec <= kRecords; ++rec) {
+      t.go_to(rec);
+      ASSERT_EQ(t.get_text("CPF"), padded(rec, 11));
+    }
+    bool is_new = t.field_index("I3_25") >= 0;
+    saw_new = saw_new || is_new;
+    saw_old = saw_old || !is_new;
+    mid_way = mid_way || (r.killed && (scratch_left || any_contains(ui.statuses, "refeito") ||
+                                       any_contains(ui.statuses, "Removido")));
+    store::close_all_slots();
+  }
+  store::set_store_ui(nullptr);
+  EXPECT_TRUE(saw_old);
+  EXPECT_TRUE(saw_new);
+  EXPECT_TRUE(mid_way);
+}

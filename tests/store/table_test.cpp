@@ -420,3 +420,39 @@ TEST(Table, CopyToWritesAWholeNewTableOverTheOldOne) {
   EXPECT_EQ(old.get_memo(1), "old memo");
   EXPECT_FALSE(store::file_exists(dir / "dst.dbf.cpy.dbf"));
 }
+
+// Pack keeps only the memos of the records it keeps: the memo file shrinks with the
+// table, and every kept record still reads its own memo.
+TEST(Table, PackCompactsTheMemoFile) {
+  TempDir dir;
+  std::string path = dir / "p.dbf";
+  Table::create(path, {field("ID", 'N', 6), field("M", 'M')});
+  Table t(path, OpenMode::kExclusive);
+  for (int r = 1; r <= 90; ++r) {
+    t.append();
+    t.put_number("ID", r);
+    t.put_memo("M", std::string(900, static_cast<char>('a' + r % 26)) + std::to_string(r));
+    if (r % 3 != 0) t.delete_record();
+  }
+  t.commit();
+  auto before = std::filesystem::file_size(dir / "p.fpt");
+  t.pack();
+  auto after = std::filesystem::file_size(dir / "p.fpt");
+  EXPECT_LT(after, before / 2);
+  ASSERT_EQ(t.record_count(), 30u);
+  for (std::uint32_t r = 1; r <= 30; ++r) {
+    t.go_to(r);
+    int id = static_cast<int>(t.get_number("ID"));
+    EXPECT_EQ(id, static_cast<int>(r) * 3);
+    EXPECT_EQ(t.get_memo("M"), std::string(900, static_cast<char>('a' + id % 26)) + std::to_string(id));
+  }
+  t.append();
+  t.put_memo("M", "after pack");
+  t.close();
+  Table again(path, OpenMode::kShared);
+  again.go_to(31);
+  EXPECT_EQ(again.get_memo("M"), "after pack");
+  again.go_to(30);
+  EXPECT_EQ(again.get_memo("M"), std::string(900, static_cast<char>('a' + 90 % 26)) + "90");
+  EXPECT_FALSE(store::file_exists(path + ".pak"));
+}
