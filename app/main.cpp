@@ -5,6 +5,8 @@
 //
 //   rendax2023 --create-data-folder=DIR                 creates the 21 declaration tables
 //                                                       (and their indexes) in DIR
+//   rendax2023 --check-share=DIR                        checks that workstations can share
+//                                                       DIR (locks, sizes); exit status 0 when so
 //
 // Headless runs read keys from SCRIPT (ENTER, ESC, F2, ALT+T, TEXT:abc, PICK:Terminar, ...)
 // and message-box answers from LIST (YES, NO, CANCEL, OK, CLOSE); when the keys run
@@ -27,6 +29,7 @@
 #include "shell/store_ui_bridge.h"
 #include "shell/window_layer.h"
 #include "store/catalog.h"
+#include "store/share_check.h"
 #include "util/codepage.h"
 #ifdef RENDAX_HAVE_QT
 #include "platform/qt/qt_front_end.h"
@@ -36,7 +39,7 @@ namespace {
 
 struct Options {
   bool headless = false;
-  std::string keys, answers, dump, create_folder;
+  std::string keys, answers, dump, create_folder, check_share;
   std::optional<std::string> terminal;  // given (perhaps empty or wrong) or not
 };
 
@@ -53,7 +56,7 @@ Options parse(int argc, char** argv) {
     const char* a = argv[i];
     if (std::strcmp(a, "--headless") == 0) o.headless = true;
     else if (take(a, "--keys", o.keys) || take(a, "--answers", o.answers) || take(a, "--dump", o.dump) ||
-             take(a, "--create-data-folder", o.create_folder))
+             take(a, "--create-data-folder", o.create_folder) || take(a, "--check-share", o.check_share))
       continue;
     else if (a[0] != '-' || std::isdigit(static_cast<unsigned char>(a[1])))
       o.terminal = a;  // "-5" is a (wrong) terminal number, not an option
@@ -138,11 +141,18 @@ int create_data_folder(const std::string& folder) {
   return 0;
 }
 
+int check_share(const std::string& folder) {
+  store::ShareCheckReport report = store::check_shared_folder(folder);
+  std::cout << report.text();
+  return report.passed() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o = parse(argc, argv);
   if (!o.create_folder.empty()) return create_data_folder(o.create_folder);
+  if (!o.check_share.empty()) return check_share(o.check_share);
   if (o.headless) return run_headless(o);
 #ifdef RENDAX_HAVE_QT
   return platform::run_qt_front_end(argc, argv,

@@ -1,7 +1,7 @@
 // Table store figures: appends, index building, seeks, ordered scans, shared appends and
 // record updates under locks, pack. Run from a Release build:
 //   store_bench --benchmark_filter=. [--benchmark_repetitions=3]
-// Files go to $RENDAX_BENCH_DIR (default /tmp).
+// Files go to $RENDAX_BENCH_DIR (default: the temporary folder, $TMPDIR or /tmp).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,11 +25,14 @@ const std::string& bench_dir() {
   // Never destroyed, so that the exit handler that removes the folder can still use it.
   static const std::string* dir = [] {
     const char* base = std::getenv("RENDAX_BENCH_DIR");
-    auto* d = new std::string(base ? base : "/tmp");
+    auto* d = new std::string(base ? std::string(base) : std::filesystem::temp_directory_path().string());
     d->append("/rendax_bench_");
     d->append(std::to_string(::getpid()));
     std::filesystem::create_directories(*d);
-    std::atexit([] { std::filesystem::remove_all(bench_dir()); });
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(bench_dir(), ec);
+    });
     return d;
   }();
   return *dir;

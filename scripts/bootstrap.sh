@@ -18,6 +18,9 @@ packages=(
   7zip
   # headless display for the real window and screenshots
   xvfb xauth
+  # a real network drive for the store's sharing checks (scripts/netdrive): Samba and the
+  # CIFS client inside a User-Mode Linux guest
+  samba cifs-utils kmod user-mode-linux iproute2
 )
 
 missing=()
@@ -33,4 +36,19 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Samba is only run inside the test guest: its services must not start on this machine
+# (nmbd would talk to the network), so service starts are refused during the install.
+policy=/usr/sbin/policy-rc.d
+own_policy=""
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod +x "$policy"
+  own_policy=1
+fi
+status=0
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || status=$?
+[ -n "$own_policy" ] && $SUDO rm -f "$policy"
+if [[ " ${missing[*]} " == *" samba "* ]] && command -v systemctl >/dev/null 2>&1; then
+  $SUDO systemctl disable --now smbd nmbd samba-ad-dc >/dev/null 2>&1 || true
+fi
+exit $status

@@ -1,6 +1,5 @@
 // CDX file level: header, tag directory, page I/O, allocation, flush and sharing.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "store/cdx_internal.h"
+#include "store/os_file.h"
 
 namespace store {
 
@@ -135,11 +135,11 @@ std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, const CdxOpenOpt
 }
 
 void CdxFile::read_header() {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) throw StoreError(path_, sys_error("cannot read the index size"));
-  if (st.st_size < static_cast<off_t>(3 * kPage)) damaged("file is truncated (no header)");
-  if (st.st_size > static_cast<off_t>(0xFFFFF000u)) damaged("file is too large");
-  file_end_ = static_cast<std::uint64_t>(st.st_size) / kPage * kPage;
+  // New pages go to the end of the file: its size must be the server's, not a cached one.
+  std::uint64_t size = file_size_now(fd_, path_);
+  if (size < 3 * kPage) damaged("file is truncated (no header)");
+  if (size > 0xFFFFF000u) damaged("file is too large");
+  file_end_ = size / kPage * kPage;
   unsigned char h[2 * kPage];
   read_raw(0, h, sizeof h);
   int key_length = get16(h + 12);
@@ -159,7 +159,33 @@ void CdxFile::read_header() {
     free_head_ = kNone;  // unusable list: new pages go to the end of the file
   }
   counter_ = get32be(h + 8);
+  if (h[kChangeMarkOffset] == kChangeMark && !change_marked_) throw_interrupted();
   std::memcpy(cache_->headers[0].data(), h, sizeof h);
+}
+
+void CdxFile::throw_interrupted() const {
+  throw IndexInterrupted(path_, "index left half changed by a program that stopped: it may not match the table");
+}
+
+void CdxFile::begin_change() {
+  if (read_only_ || change_marked_ || !directory_) return;
+  unsigned char mark = kChangeMark;
+  write_raw(kChangeMarkOffset, &mark, 1);
+  change_marked_ = true;
+}
+
+void CdxFile::mark_changing(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return;  // nothing to mark: it is built at the next opening
+    throw StoreError(path, sys_error("cannot open the index"));
+  }
+  unsigned char mark = kChangeMark;
+  ssize_t r = ::pwrite(fd, &mark, 1, kChangeMarkOffset);
+  int err = errno;
+  ::close(fd);
+  errno = err;
+  if (r != 1) throw StoreError(path, sys_error("cannot mark the index"));
 }
 
 void CdxFile::load_tag_header(CdxTag& tag) {
@@ -299,6 +325,7 @@ CdxTag& CdxFile::add_tag(const CdxTagSpec& desc) {
     throw StoreError(path_, "bad tag name \"" + desc.name + "\"");
   }
   if (tag(name) != nullptr) throw StoreError(path_, "tag " + name + " already exists");
+  begin_change();
   std::string key_text = desc.key_expression, for_text = desc.for_expression;
   while (!for_text.empty() && for_text.back() == ' ') for_text.pop_back();
   if (key_text.empty()) throw StoreError(path_, "tag " + name + ": empty key expression");
@@ -350,6 +377,7 @@ bool CdxFile::delete_tag(std::string_view name) {
   evict_if_needed();
   CdxTag* t = tag(name);
   if (t == nullptr) return false;
+  begin_change();
   std::string dir_key = t->name_;
   dir_key.resize(static_cast<std::size_t>(directory_->key_length_), ' ');
   if (!directory_->erase(dir_key, t->header_offset_)) damaged("tag " + t->name_ + " missing from the directory");
@@ -422,7 +450,7 @@ void CdxFile::flush() {
   if (!directory_) return;  // never opened
   bool headers = header_dirty_ || directory_->header_dirty_;
   for (const auto& [name, t] : tags_) headers = headers || t->header_dirty_;
-  if (!changed_ && !headers && cache_->dirty.empty() && cache_->freed.empty()) return;
+  if (!changed_ && !headers && !change_marked_ && cache_->dirty.empty() && cache_->freed.empty()) return;
   if (read_only_) throw StoreError(path_, "index opened read-only");
   unsigned char page[kPage];
   for (const auto& [off, raw] : cache_->freed) write_raw(off, raw.data(), kPage);
@@ -446,7 +474,9 @@ void CdxFile::flush() {
     }
   }
   ++counter_;
+  cache_->headers[0][kChangeMarkOffset] = 0;
   write_tag_header(*directory_);
+  change_marked_ = false;
   directory_->header_dirty_ = false;
   header_dirty_ = false;
   changed_ = false;
@@ -459,9 +489,10 @@ void CdxFile::sync() {
 
 bool CdxFile::refresh_if_changed() {
   if (!read_only_) flush();
-  unsigned char b[4];
-  read_raw(8, b, 4);
-  std::uint32_t c = get32be(b);
+  unsigned char b[kChangeMarkOffset + 1];
+  read_raw(0, b, sizeof b);
+  if (b[kChangeMarkOffset] == kChangeMark && !change_marked_) throw_interrupted();
+  std::uint32_t c = get32be(b + 8);
   if (c == counter_) return false;
   cache_->nodes.clear();
   cache_->dirty.clear();

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,11 +94,27 @@ void OsFile::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
   }
 }
 
-std::uint64_t OsFile::size() const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw system_failure(path_, "cannot stat", errno);
-  return static_cast<std::uint64_t>(st.st_size);
+std::uint64_t file_size_now(int fd, const std::string& path_for_errors) {
+  // Reads and writes are positioned (pread/pwrite), so moving the file offset is harmless.
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) throw system_failure(path_for_errors, "cannot read the file size", errno);
+  return static_cast<std::uint64_t>(end);
 }
+
+bool on_network_file_system(int fd) {
+#ifdef __linux__
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  constexpr unsigned long kCifs = 0xFF534D42, kSmb2 = 0xFE534D42, kSmb = 0x517B, kNfs = 0x6969;
+  auto type = static_cast<unsigned long>(fs.f_type);
+  return type == kCifs || type == kSmb2 || type == kSmb || type == kNfs;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+std::uint64_t OsFile::size() const { return file_size_now(fd_, path_); }
 
 void OsFile::truncate(std::uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
@@ -174,6 +193,43 @@ void replace_file(const std::string& from, const std::string& to) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+namespace {
+void sync_folder_of(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+}  // namespace
+
+bool place_new_file(const std::string& from, const std::string& to) {
+  // A hard link fails when the name exists, where a rename would replace it.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    sync_folder_of(to);
+    return true;
+  }
+  int err = errno;
+  if (err == EEXIST || file_exists(resolve_path_nocase(to))) {
+    ::unlink(from.c_str());
+    return false;
+  }
+  if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS && err != EMLINK && err != EXDEV) {
+    ::unlink(from.c_str());
+    throw system_failure(to, "cannot create from " + from, err);
+  }
+  // No hard links on this file system: the name was free a moment ago.
+  replace_file(from, to);
+  return true;
+}
+
+std::string new_file_name(const std::string& path) {
+  return path + "." + std::to_string(::getpid()) + ".new";
 }
 
 void remove_file_if_exists(const std::string& path) {

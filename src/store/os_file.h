@@ -35,6 +35,7 @@ class OsFile {
   // Reads exactly n bytes or throws StoreError naming the file ("truncated").
   void read_exact(std::uint64_t offset, void* buf, std::size_t n) const;
   void write_at(std::uint64_t offset, const void* buf, std::size_t n);
+  // The file's size as the file system has it now (see file_size_now).
   std::uint64_t size() const;
   void truncate(std::uint64_t size);
   void sync();
@@ -49,6 +50,14 @@ class OsFile {
   std::string path_;
 };
 
+// Size of an open file asked of the file system now. A seek to the end makes network
+// clients (CIFS, NFS) ask the server, where fstat may answer from attributes cached for a
+// while, even under a byte-range lock: another workstation's appends would go unseen.
+std::uint64_t file_size_now(int fd, const std::string& path_for_errors);
+
+// True when the open file lives on a network file system (SMB/CIFS, NFS).
+bool on_network_file_system(int fd);
+
 // Path of an existing file whose name matches `path` ignoring letter case in the last
 // component (folders copied from other systems keep their own spelling); `path` itself
 // when it exists or nothing matches.
@@ -57,5 +66,12 @@ bool file_exists(const std::string& path);
 // Renames `from` over `to` and makes the rename durable (fsync of the folder).
 void replace_file(const std::string& from, const std::string& to);
 void remove_file_if_exists(const std::string& path);
+// Puts the complete file `from` in place as `to` unless `to` exists already (another
+// process made it first): then `from` is removed and the result is false. The one that
+// gets its file in place wins; nothing that exists is ever replaced.
+bool place_new_file(const std::string& from, const std::string& to);
+// A name for a new file beside `path`, of this process alone (two workstations may
+// create the same table at once).
+std::string new_file_name(const std::string& path);
 
 }  // namespace store

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "http_test_server.h"
+#include "scratch_folder.h"
 #include "store/layouts.h"
 #include "store/table.h"
 
@@ -26,10 +27,9 @@ std::string read_all(const std::string& path) {
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/rendax_run_XXXXXX";
-    folder = mkdtemp(tmpl);
+    folder = test_support::make_scratch_folder("rendax_run_");
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override { test_support::remove_scratch_folder(folder.string()); }
 
   // Runs the program on the folder as terminal 04; returns the report of --dump.
   std::string run(const std::string& keys, const std::string& answers, int* exit_code = nullptr) {

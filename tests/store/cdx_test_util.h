@@ -8,22 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "scratch_folder.h"
 #include "store/cdx.h"
 
 namespace store::cdxtest {
 
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/cdx_test_XXXXXX";
-    char* p = mkdtemp(tmpl);
-    if (p == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = p;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  TempDir() : path_(test_support::make_scratch_folder("cdx_test_")) {}
+  ~TempDir() { test_support::remove_scratch_folder(path_); }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:
@@ -55,7 +50,13 @@ inline std::string run(const std::string& command) {
   return out;
 }
 
-inline bool have_perl_reader() { return std::filesystem::exists("/usr/bin/index_dump"); }
+// Perl's index reader is an oracle the bootstrap installs: its absence is a failure of
+// the test that wanted it, never a silent pass.
+inline bool have_perl_reader() {
+  bool present = std::filesystem::exists("/usr/bin/index_dump");
+  if (!present) ADD_FAILURE() << "Perl's index_dump (libdbd-xbase-perl) is missing: scripts/bootstrap.sh installs it";
+  return present;
+}
 
 // Lines "key recno" as Perl's index_dump prints them (type: char or num).
 inline std::vector<std::string> perl_dump(const std::string& file, const std::string& tag, const std::string& type) {

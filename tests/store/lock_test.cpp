@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "store/table.h"
 #include "store_test_util.h"
@@ -109,23 +107,29 @@ TEST(Locks, UseTheXBaseOffsetsAndExcludeEachOther) {
   t.unlock_file();
   EXPECT_EQ(other([](Table& o) { return o.lock_file(); }), 0);
 
-  // The append lock, held by a process that does not use our code.
-  int fd = ::open(path.c_str(), O_RDWR);
+  // The append lock, held by a process that does not use our code: it says when it holds
+  // the byte and keeps it until told to let go (pipes both ways).
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
   pid_t holder = spawn([&] {
+    int fd = ::open(path.c_str(), O_RDWR);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0x7FFFFFFE;
     fl.l_len = 1;
-    ::fcntl(fd, F_SETLK, &fl);
-    ::sleep(3);
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) return 2;
+    char b = 'h';
+    if (::write(held[1], &b, 1) != 1) return 3;
+    if (::read(release[0], &b, 1) != 1) return 4;
     return 0;
   });
-  ::close(fd);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  char b;
+  ASSERT_EQ(::read(held[0], &b, 1), 1) << "the holder could not take the append lock";
   EXPECT_FALSE(t.append());
-  ::kill(holder, SIGKILL);
-  wait_exit(holder);
+  ASSERT_EQ(::write(release[1], "r", 1), 1);
+  EXPECT_EQ(wait_exit(holder), 0);
   EXPECT_TRUE(t.append());
 }
 
@@ -195,4 +199,44 @@ TEST(Locks, ConcurrentAppendsAndUpdatesLoseNothing) {
   std::set<int> ids;
   for (t.go_to(2); !t.eof(); t.skip()) ids.insert(static_cast<int>(t.get_number("ID")));
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(kProcesses * kAppends));
+}
+
+// Terminals starting at once on an empty folder all find a missing table and create it:
+// one table results, with its memo, and what each process writes into it stays.
+TEST(Locks, ProcessesCreatingOneTableAtOnceShareIt) {
+  TempDir dir;
+  std::string path = dir / "NOVA.DBF";
+  constexpr int kProcesses = 4;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> pids;
+  for (int p = 0; p < kProcesses; ++p) {
+    pids.push_back(spawn([&, p] {
+      ::close(go[1]);
+      char c;
+      if (::read(go[0], &c, 1) != 0) return 2;  // all start when the pipe is closed
+      try {  // as the catalogue does: a table made meanwhile by another is taken as it is
+        if (!store::file_exists(path)) Table::create(path, {field("ID", 'N', 8), field("M", 'M')});
+      } catch (const store::StoreError&) {
+        if (!store::file_exists(path)) throw;
+      }
+      Table t(path, OpenMode::kShared);
+      for (int tries = 0; !t.append(); ++tries)
+        if (tries > 100000) return 3;
+      t.put_number("ID", p + 1);
+      t.put_memo("M", "memo " + std::to_string(p + 1));
+      t.unlock_all();
+      return 0;
+    }));
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t pid : pids) EXPECT_EQ(wait_exit(pid), 0);
+  Table t(path, OpenMode::kExclusive);
+  std::map<int, std::string> seen;
+  for (t.go_top(); !t.eof(); t.skip()) seen[static_cast<int>(t.get_number("ID"))] = t.get_memo("M");
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kProcesses));
+  for (int p = 1; p <= kProcesses; ++p) EXPECT_EQ(seen[p], "memo " + std::to_string(p));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << e.path();  // nothing left over
 }
