@@ -18,6 +18,8 @@ packages=(
   7zip
   # headless display for the real window and screenshots
   xvfb xauth
+  # key presses into the real window under Xvfb, with a small window manager
+  xdotool openbox
 )
 
 missing=()
