@@ -248,9 +248,9 @@ TEST(QtFrontEnd, MenusOpenFromTheKeyboardWhereTheProgramHasNotBoundTheKey) {
     e = next_event(c);
     EXPECT_EQ(e.kind, EventKind::Key);
     EXPECT_EQ(e.code, keys::alt_letter('Z'));
-    // F10 puts the focus on the menu bar without opening a menu; the arrows move along
-    // it and Down opens the highlighted menu.
-    press(Qt::Key_F10);
+    // Alt pressed and released alone puts the focus on the menu bar without opening a
+    // menu; the arrows move along it and Down opens the highlighted menu.
+    press(Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(keyboard_focus(), "menu bar:&Arquivo");
     EXPECT_EQ(open_menu_title(), "");
     press(Qt::Key_Right);
@@ -262,7 +262,7 @@ TEST(QtFrontEnd, MenusOpenFromTheKeyboardWhereTheProgramHasNotBoundTheKey) {
     EXPECT_EQ(e.kind, EventKind::Menu);
     EXPECT_EQ(e.code, 1003);
     EXPECT_EQ(keyboard_focus(), "grid");
-    // Alt pressed and released alone does the same; Esc gives the keys back to the program.
+    // Esc gives the keys back to the program.
     press(Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(keyboard_focus(), "menu bar:&Arquivo");
     press(Qt::Key_Escape);
@@ -270,8 +270,7 @@ TEST(QtFrontEnd, MenusOpenFromTheKeyboardWhereTheProgramHasNotBoundTheKey) {
     EXPECT_FALSE(c.event_pending()) << "the menu's keys did not reach the program";
     press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_EQ(next_event(c).code, 'a');
-    // Bound, F10 is the program's.
-    c.set_bound_keys({keys::kF10});
+    // F10 is the program's.
     press(Qt::Key_F10);
     e = next_event(c);
     EXPECT_EQ(e.kind, EventKind::Key);

@@ -261,8 +261,8 @@ void DialogFrame::place() {
   GridView* grid = owner_.grid();
   const QRect target(grid->mapTo(&owner_, grid->cells_rect(spec_.cells).topLeft()),
                      grid->cells_rect(spec_.cells).size());
-  int x = target.center().x() + 1 - body.width() / 2 - b;
-  int y = target.center().y() + 1 - body.height() / 2 - b - title_h - menu_h;
+  int x = target.left() + (target.width() - body.width()) / 2 - b;
+  int y = target.top() + (target.height() - body.height()) / 2 - b - title_h - menu_h;
   const QRect room = owner_.rect();
   x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - width));
   y = std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - height));
@@ -403,19 +403,10 @@ bool MainWindow::fits_screen(int width, int height) const {
 
 void MainWindow::fit_window() {
   if (QLayout* l = layout()) l->activate();
-  if (isMaximized() || isFullScreen() || user_sized_) return;
-  adjustSize();
-  asked_sizes_.push_back(size());
-  if (asked_sizes_.size() > 8) asked_sizes_.erase(asked_sizes_.begin());
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  // A size the window system reports that the program did not ask for is the user's
-  // (a window manager's resize); it stays. Reports of asked sizes arrive late, in any order.
-  if (event->spontaneous() && isVisible() && !isMaximized() && !isFullScreen() &&
-      std::find(asked_sizes_.begin(), asked_sizes_.end(), event->size()) == asked_sizes_.end())
-    user_sized_ = true;
+  // A maximised window keeps the screen; the grid scales into it.
+  if (isMaximized() || isFullScreen()) return;
+  // Not adjustSize(): it keeps a window within two thirds of the screen.
+  resize(sizeHint());
 }
 
 void MainWindow::fit_grid() {
@@ -872,24 +863,6 @@ bool MainWindow::opens_menu(const QKeyEvent* event) const {
   for (const QAction* a : windows_.at(0).menu->actions())
     if (a->isEnabled() && QKeySequence::mnemonic(a->text()) == pressed) return true;
   return false;
-}
-
-bool MainWindow::focuses_menu_bar(const QKeyEvent* event) const {
-  if (!menu_bar_reachable()) return false;
-  const int code = map_key(event->key(), event->modifiers(), event->text());
-  return event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && !channel_.key_bound(code);
-}
-
-void MainWindow::focus_menu_bar() {
-  QMenuBar* bar = windows_[0].menu;
-  if (!bar) return;
-  // The menu bar enters its keyboard mode (first title highlighted, no menu open) the
-  // way it does for Alt pressed and released alone.
-  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid_;
-  QKeyEvent alt_down(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  QCoreApplication::sendEvent(target, &alt_down);
-  QKeyEvent alt_up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &alt_up);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

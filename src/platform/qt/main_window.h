@@ -157,15 +157,12 @@ class MainWindow : public QMainWindow {
   bool handle_key(QKeyEvent* event);
   // The window system's keyboard shortcuts: while the main window is the active one and
   // has a menu bar, an Alt+letter the program has not bound opens the menu with that
-  // accelerator, and F10 (unbound) or Alt alone puts the focus on the menu bar.
+  // accelerator, and Alt pressed and released alone puts the focus on the menu bar.
   bool menu_bar_reachable() const;
   bool opens_menu(const QKeyEvent* event) const;  // unbound Alt+letter of a menu title
-  bool focuses_menu_bar(const QKeyEvent* event) const;  // unbound F10
-  void focus_menu_bar();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Window {
@@ -193,7 +190,8 @@ class MainWindow : public QMainWindow {
   bool fits_screen(int width, int height) const;
   // What the window adds around a grid of that cell height: menu bar, status bar, frame.
   QSize chrome(int cell_height) const;
-  // Sizes the window to its contents unless the user sized or maximised it.
+  // Sizes the window to its contents (menu bar, grid at the chosen cell size, status
+  // bar) unless it is maximised.
   void fit_window();
   QFont status_font(const Window& w) const;
 
@@ -203,8 +201,6 @@ class MainWindow : public QMainWindow {
   Desk* desk_ = nullptr;  // central area holding the grid
   int base_width_ = 0, base_height_ = 0;  // the cell size the program chose
   QString base_family_;
-  bool user_sized_ = false;
-  std::vector<QSize> asked_sizes_;  // the last sizes fit_window asked for
   std::map<int, Window> windows_;
   std::vector<int> stack_;  // open dialogs, bottom to top
   int active_ = 0;

@@ -79,8 +79,8 @@ class ProgramKeysStyle : public QProxyStyle {
 
 // Gives every key press made in the main window (its grid, dialogs, buttons) to the
 // program, before shortcuts and mnemonics see it, except the window system's own menu
-// keys: an Alt+letter the program has not bound that a menu title has, F10 unbound, and
-// Alt alone; and the keys of the menu bar while it has the focus. Pop-up menus and
+// keys: an Alt+letter the program has not bound that a menu title has, and Alt alone;
+// and the keys of the menu bar while it has the focus. Pop-up menus and
 // message boxes are windows of their own and keep their keys.
 class KeyFilter : public QObject {
  public:
@@ -99,10 +99,6 @@ class KeyFilter : public QObject {
       // Accepting the override keeps the shortcut map (menu mnemonics) and the menu
       // bar's Alt handling out of it; the press then comes here as a KeyPress.
       event->accept();
-      return true;
-    }
-    if (window_->focuses_menu_bar(key)) {
-      window_->focus_menu_bar();
       return true;
     }
     return window_->handle_key(key);
