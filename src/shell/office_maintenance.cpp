@@ -8,8 +8,10 @@
 #include "shell/messages.h"
 #include "shell/not_available.h"
 #include "shell/office_commands.h"
+#include "shell/reference_tables.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace shell {
@@ -29,7 +31,7 @@ void make_current(const std::string& folder) {
   auto& g = G();
   g.ROTADOANO = folder;
   g.LOCARQ = with_separator(folder);
-  store::catalog_settings().data_folder = folder;
+  store::catalog_settings().data_folder = util::to_disk_path(folder);
 }
 
 bool lock_in(int slot) {
@@ -37,7 +39,7 @@ bool lock_in(int slot) {
   return store::REC_LOCK(5);
 }
 
-void report(const store::StoreError& e) { store::store_ui().error({e.what()}); }
+void report(const store::StoreError& e) { store::store_ui().report(e); }
 
 }  // namespace
 
@@ -52,7 +54,7 @@ bool upgrade_all_folders() {
     for (list.go_top(); !list.eof(); list.skip()) {
       std::string folder = trimmed(list.get_text("DIRETOR"));
       std::error_code ec;
-      if (folder.empty() || !fs::is_directory(folder, ec)) {
+      if (folder.empty() || !fs::is_directory(util::to_disk_path(folder), ec)) {
         if (lock_in(50)) {
           list.delete_record();
           list.commit();
@@ -64,7 +66,16 @@ bool upgrade_all_folders() {
       make_current(folder);
       for (const char* n : {"01", "02", "04", "09"}) store::CORRIGE(n, &upgraded);
     }
-    if (upgraded == 0) AVISOSN(u8"Todos Arquivos já estão atualizados"_cp, 0, {}, "Atualizar a base de dados");
+    // Code tables kept from an older version get the rows they lack.
+    std::string data_folder = reference_data_folder();
+    ReferenceOutcome rows = data_folder.empty() ? ReferenceOutcome{} : add_missing_reference_rows(data_folder);
+    for (const auto& p : rows.problems) AVISOSN(p.lines, 8, {}, "Atualizar a base de dados");
+    std::vector<std::string> added;
+    for (std::size_t i = 0; i < rows.tables.size(); ++i)
+      added.push_back(rows.tables[i] + ": " + std::to_string(rows.rows_added[i]) + " linha(s) acrescentada(s)");
+    if (!added.empty()) AVISOSN(added, 0, {}, "Atualizar a base de dados");
+    if (upgraded == 0 && added.empty())
+      AVISOSN(u8"Todos Arquivos já estão atualizados"_cp, 0, {}, "Atualizar a base de dados");
   } catch (const store::StoreError& e) {
     report(e);
   }
@@ -73,7 +84,7 @@ bool upgrade_all_folders() {
   for (int n = 1; n <= 21; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "TMP_%02d%s", n, g.NUSU.c_str());
-    for (const char* ext : {".dbf", ".cdx"}) fs::remove(fs::path(g.LOCTRAB) / (std::string(name) + ext), ec);
+    for (const char* ext : {".dbf", ".cdx"}) fs::remove(fs::path(util::to_disk_path(g.LOCTRAB)) / (std::string(name) + ext), ec);
   }
   make_current(back);
   store::close_all_slots();
