@@ -21,6 +21,8 @@ packages=(
   # a real network drive for the store's sharing checks (scripts/netdrive): Samba and the
   # CIFS client inside a User-Mode Linux guest
   samba cifs-utils kmod user-mode-linux iproute2
+  # key presses into the real window under Xvfb, with a small window manager
+  xdotool openbox
 )
 
 missing=()

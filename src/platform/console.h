@@ -117,6 +117,10 @@ class Console {
   virtual std::string clipboard_text() = 0;          // Windows-1252
   virtual void set_clipboard_text(std::string_view text) = 0;
 
+  // The keys the program binds to actions. An Alt+letter or F10 that is not among them
+  // belongs to the window system, which opens or focuses the menu bar with it.
+  virtual void set_bound_keys(const std::vector<int>& keys) { (void)keys; }
+
   virtual void beep(int frequency_hz, int duration_ms) = 0;
   // Palette entries 0..15 as 0xRRGGBB.
   virtual std::uint32_t palette(int index) = 0;

@@ -9,7 +9,7 @@ ScreenBuffer::ScreenBuffer() { cells_.fill(Cell{}); }
 void ScreenBuffer::write(int row, int col, std::string_view text, std::uint8_t attr) {
   std::lock_guard lock(mutex_);
   for (unsigned char ch : text) {
-    if (inside(row, col)) cells_[row * kCols + col] = Cell{ch, attr};
+    if (inside(row, col) && visible(row, col)) cells_[row * kCols + col] = Cell{ch, attr};
     ++col;
   }
   dirty_ = true;
@@ -18,7 +18,7 @@ void ScreenBuffer::write(int row, int col, std::string_view text, std::uint8_t a
 void ScreenBuffer::write_chars(int row, int col, std::string_view text) {
   std::lock_guard lock(mutex_);
   for (unsigned char ch : text) {
-    if (inside(row, col)) cells_[row * kCols + col].ch = ch;
+    if (inside(row, col) && visible(row, col)) cells_[row * kCols + col].ch = ch;
     ++col;
   }
   dirty_ = true;
@@ -27,7 +27,7 @@ void ScreenBuffer::write_chars(int row, int col, std::string_view text) {
 void ScreenBuffer::paint(int row, int col, int length, std::uint8_t attr) {
   std::lock_guard lock(mutex_);
   for (int i = 0; i < length; ++i)
-    if (inside(row, col + i)) cells_[row * kCols + col + i].attr = attr;
+    if (inside(row, col + i) && visible(row, col + i)) cells_[row * kCols + col + i].attr = attr;
   dirty_ = true;
 }
 
@@ -35,7 +35,7 @@ void ScreenBuffer::fill(const Rect& r, unsigned char ch, std::uint8_t attr) {
   std::lock_guard lock(mutex_);
   for (int row = r.top; row <= r.bottom; ++row)
     for (int col = r.left; col <= r.right; ++col)
-      if (inside(row, col)) cells_[row * kCols + col] = Cell{ch, attr};
+      if (inside(row, col) && visible(row, col)) cells_[row * kCols + col] = Cell{ch, attr};
   dirty_ = true;
 }
 
@@ -59,6 +59,16 @@ void ScreenBuffer::restore(const Rect& r, const std::vector<Cell>& cells) {
     for (int col = r.left; col <= r.right; ++col, ++i)
       if (inside(row, col) && i < cells.size()) cells_[row * kCols + col] = cells[i];
   dirty_ = true;
+}
+
+void ScreenBuffer::set_clip(const Rect& r) {
+  std::lock_guard lock(mutex_);
+  clip_ = r;
+}
+
+Rect ScreenBuffer::clip() const {
+  std::lock_guard lock(mutex_);
+  return clip_;
 }
 
 void ScreenBuffer::set_cursor(int row, int col) {

@@ -40,7 +40,13 @@ class ScreenBuffer {
 
   Cell cell(int row, int col) const;
   std::vector<Cell> save(const Rect& r) const;
+  // Puts saved cells back exactly, inside or outside the clip.
   void restore(const Rect& r, const std::vector<Cell>& cells);
+
+  // Output (write, write_chars, paint, fill) reaches only the cells inside the clip:
+  // while a dialog is topmost, the clip is its rectangle. The whole grid by default.
+  void set_clip(const Rect& r);
+  Rect clip() const;
 
   void set_cursor(int row, int col);
   void set_cursor_shape(CursorShape shape);
@@ -58,10 +64,14 @@ class ScreenBuffer {
 
  private:
   static bool inside(int row, int col) { return row >= 0 && row < kRows && col >= 0 && col < kCols; }
+  bool visible(int row, int col) const {
+    return row >= clip_.top && row <= clip_.bottom && col >= clip_.left && col <= clip_.right;
+  }
   mutable std::mutex mutex_;
   std::array<Cell, kRows * kCols> cells_{};
   int cursor_row_ = 0, cursor_col_ = 0;
   CursorShape cursor_shape_ = CursorShape::Hidden;
+  Rect clip_{};
   bool dirty_ = true;
 };
 

@@ -20,7 +20,15 @@ KeyAction KeyBindings::set(int key, KeyAction action) {
   if (auto it = actions_.find(key); it != actions_.end()) earlier = it->second;
   if (action) actions_[key] = std::move(action);
   else actions_.erase(key);
+  publish();
   return earlier;
+}
+
+void KeyBindings::publish() const {
+  if (!has_console()) return;
+  std::vector<int> keys;
+  for (const auto& [key, action] : actions_) keys.push_back(key);
+  console().set_bound_keys(keys);
 }
 
 KeyAction KeyBindings::get(int key) const {

@@ -25,9 +25,15 @@ class KeyBindings {
   void resume() {
     if (suspended_ > 0) --suspended_;
   }
-  void clear() { actions_.clear(); suspended_ = 0; }
+  void clear() {
+    actions_.clear();
+    suspended_ = 0;
+    publish();
+  }
 
  private:
+  // Tells the window system which keys are the program's.
+  void publish() const;
   std::map<int, KeyAction> actions_;
   int suspended_ = 0;
 };

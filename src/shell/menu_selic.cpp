@@ -78,7 +78,9 @@ void selic_entry(store::Table& t) {
   LDialog* dialog = LDLGSHOW(0, 0, 3, 24, "Cadastro da Selic Mensal");
   DEFINEJAN(5, g.COR_TEL1, g.COR_TEL2, g.COR_TEL2, 1, 1, 4, 25, 0);
   ABREJAN(5);
-  ESCRLCOL(5, 0, 0, u8" Mês "_cp + std::string(18, ' ') + "Selic        %");
+  // Two rows of 23 columns: the month line, then the rate's label with "%" after the field.
+  ESCRLCOL(5, 1, 1, u8" Mês "_cp + std::string(18, ' '));
+  ESCRLCOL(5, 2, 1, "Selic        %");
   auto show_month_name = [&](int m) {
     std::string name = m >= 1 && m <= 12 ? util::TRAZ_MES(m) : "";
     console().screen().write(1, 10, util::pad_right(name, 9), attribute_of(g.COR_1_CLI));

@@ -239,9 +239,7 @@ int text_alert(const std::vector<std::string>& lines, const std::vector<std::str
   dialog->lBoxSysMenu = false;
   dialog->cFontName = "Courier New";
   dialog->cTitle(title);
-  dialog->showWindow();
-  auto saved = screen.save({top, left, bottom, right});
-  screen.fill({top, left, bottom, right}, ' ', colour);
+  dialog->showWindow();  // blank in its colour; closing it puts back what was under
   std::string joined;
   for (const auto& l : lines) joined += l + "\r\n";
   int text_box = console().create_text_box(dialog->nHandle, {top, left, bottom - 2 - 2 * (int(rows.size()) - 1), right},
@@ -301,7 +299,6 @@ int text_alert(const std::vector<std::string>& lines, const std::vector<std::str
   }
   controls.clear();
   console().destroy_text_box(text_box);
-  screen.restore({top, left, bottom, right}, saved);
   dialog->close();
   return chosen;
 }

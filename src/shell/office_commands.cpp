@@ -126,13 +126,13 @@ void fee_settings() {
     for (int i = 0; i < n; ++i) s += bar;
     return s;
   };
-  ESCRLCOL(3, 0, 0, u8"┌"_cp + rule(24) + u8"┐"_cp);
-  ESCRLCOL(3, 1, 0, v + "Por Minuto              " + v);
-  ESCRLCOL(3, 2, 0, v + "Por KByte               " + v);
-  ESCRLCOL(3, 3, 0, v + u8"Mínimo                  "_cp + v);
-  ESCRLCOL(3, 4, 0, u8"├ Contador do tempo ─────┤"_cp);
-  ESCRLCOL(3, 5, 0, v + u8"Desligar após      min. "_cp + v);
-  ESCRLCOL(3, 6, 0, u8"└"_cp + rule(24) + u8"┘"_cp);
+  ESCRLCOL(3, 1, 1, u8"┌"_cp + rule(24) + u8"┐"_cp);
+  ESCRLCOL(3, 2, 1, v + "Por Minuto              " + v);
+  ESCRLCOL(3, 3, 1, v + "Por KByte               " + v);
+  ESCRLCOL(3, 4, 1, v + u8"Mínimo                  "_cp + v);
+  ESCRLCOL(3, 5, 1, u8"├ Contador do tempo ─────┤"_cp);
+  ESCRLCOL(3, 6, 1, v + u8"Desligar após      min. "_cp + v);
+  ESCRLCOL(3, 7, 1, u8"└"_cp + rule(24) + u8"┘"_cp);
   auto with_status = [](GetField f, std::string status) {
     f.when = [status](GetField&) {
       LSBDRAW({status});

@@ -92,7 +92,10 @@ LDialog::LDialog(bool) : nWnd(0) {
 }
 
 LDialog::~LDialog() {
-  if (has_console() && nHandle > 0 && !lClosed) console().close_window(nHandle);
+  if (has_console() && nHandle > 0 && !lClosed) {
+    console().close_window(nHandle);
+    uncover_cells();
+  }
   // Menus and status bars may outlive their window.
   for (LMenu* m : layer().menus)
     if (m->oParent == this) m->oParent = nullptr;
@@ -122,7 +125,26 @@ bool LDialog::create() {
   }
   nHandle = handle;
   nWnd = handle;
+  cover_cells();
   return true;
+}
+
+// A dialog is a region of the main grid with its own frame: while it is open the
+// output goes to its rectangle only, and closing it shows again what lay beneath.
+void LDialog::cover_cells() {
+  auto& screen = console().screen();
+  cells_under_ = screen.save(rect_of(*this));
+  clip_before_ = screen.clip();
+  screen.set_clip(rect_of(*this));
+  // A new window starts blank in its colour.
+  screen.fill(rect_of(*this), ' ', attribute_of(cColor.empty() ? csColorWin : cColor));
+}
+
+void LDialog::uncover_cells() {
+  auto& screen = console().screen();
+  screen.restore(rect_of(*this), cells_under_);
+  screen.set_clip(clip_before_);
+  cells_under_.clear();
 }
 
 void LDialog::control(LButton* button) {
@@ -192,7 +214,10 @@ bool LDialog::close() {
   }
   lClosed = true;
   killTimer();
-  if (nHandle > 0) console().close_window(nHandle);
+  if (nHandle > 0) {
+    console().close_window(nHandle);
+    uncover_cells();
+  }
   auto& screen = console().screen();
   screen.set_cursor_shape(static_cast<platform::CursorShape>(saved_cursor_shape_));
   screen.set_cursor(saved_cursor_row_, saved_cursor_col_);
@@ -753,6 +778,7 @@ void reset_window_layer() {
   state.main = nullptr;
   state.stack.clear();
   key_bindings().clear();
+  if (has_console()) console().screen().set_clip(platform::Rect{});
 }
 
 }  // namespace shell

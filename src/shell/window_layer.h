@@ -113,6 +113,11 @@ class LDialog {
  protected:
   explicit LDialog(bool main_window);
   std::string title_;
+  // The cells the window covers, put back when it closes, and the output clip it replaced.
+  std::vector<platform::Cell> cells_under_;
+  platform::Rect clip_before_;
+  void cover_cells();
+  void uncover_cells();
   int saved_cursor_shape_ = 0;
   int saved_cursor_row_ = 0, saved_cursor_col_ = 0;
 };

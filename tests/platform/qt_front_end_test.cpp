@@ -87,7 +87,9 @@ void wait_active() {
 
 void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
   on_gui([=] {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid();
+    // Where a real key would go: an open pop-up menu, else the widget with the focus.
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget() ? QApplication::focusWidget() : grid();
     if (text.isNull())
       QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
     else
@@ -160,6 +162,8 @@ TEST(QtFrontEnd, KeyPressesReachTheProgramAsItsKeyCodes) {
   };
   int code = run([&](Console& c) {
     c.set_menu(0, test_menu());
+    // Keys the program binds reach it, also where a menu title has the same accelerator.
+    c.set_bound_keys({keys::kAltA, 279, keys::kAltV, keys::kF10});
     wait_active();
     for (const Case& k : cases) {
       press(k.key, k.mods, k.text);
@@ -183,11 +187,10 @@ TEST(QtFrontEnd, KeyPressesReachTheProgramAsItsKeyCodes) {
   EXPECT_EQ(code, 5);
 }
 
-TEST(QtFrontEnd, ModifierPressesAloneAreNoKeys) {
+TEST(QtFrontEnd, ShiftAndCtrlAloneAreNoKeys) {
   run([&](Console& c) {
     c.set_menu(0, test_menu());
     wait_active();
-    press(Qt::Key_Alt, Qt::AltModifier);
     press(Qt::Key_Shift, Qt::ShiftModifier);
     press(Qt::Key_Control, Qt::ControlModifier);
     press(Qt::Key_F3);
@@ -195,9 +198,91 @@ TEST(QtFrontEnd, ModifierPressesAloneAreNoKeys) {
     EXPECT_EQ(e.kind, EventKind::Key);
     EXPECT_EQ(e.code, keys::kF3);
     EXPECT_FALSE(c.event_pending());
-    // Alt alone did not put the menu bar into keyboard mode: the next letter is the program's.
+    return 0;
+  });
+}
+
+// The title of the open pop-up menu, "" when none. Key presses are handled on the GUI
+// thread before press() returns, so a menu they open is open by then.
+QString open_menu_title() {
+  QString title;
+  on_gui([&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) title = popup->title();
+  });
+  return title;
+}
+
+// What has the keyboard in the main window: "menu bar:<highlighted title>", "grid", or "other".
+QString keyboard_focus() {
+  QString where;
+  on_gui([&] {
+    QWidget* w = QApplication::focusWidget();
+    if (auto* bar = qobject_cast<QMenuBar*>(w))
+      where = "menu bar:" + (bar->activeAction() ? bar->activeAction()->text() : QString());
+    else
+      where = w == grid() ? "grid" : "other";
+  });
+  return where;
+}
+
+TEST(QtFrontEnd, MenusOpenFromTheKeyboardWhereTheProgramHasNotBoundTheKey) {
+  run([&](Console& c) {
+    c.set_menu(0, test_menu());
+    c.set_bound_keys({keys::alt_letter('I')});
+    wait_active();
+    // Alt+I is bound: the program has it, although "&Imprimir" has that accelerator.
+    press(Qt::Key_I, Qt::AltModifier);
+    Event e = next_event(c);
+    EXPECT_EQ(e.kind, EventKind::Key);
+    EXPECT_EQ(e.code, keys::alt_letter('I'));
+    EXPECT_EQ(open_menu_title(), "") << "no menu opened for a bound key";
+    // Alt+A is not: "&Arquivo" opens; Enter picks its first item.
+    press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(open_menu_title(), "&Arquivo");
+    press(Qt::Key_Return);
+    e = next_event(c);
+    EXPECT_EQ(e.kind, EventKind::Menu);
+    EXPECT_EQ(e.code, 1001);
+    // An Alt+letter that no title has is the program's.
+    press(Qt::Key_Z, Qt::AltModifier);
+    e = next_event(c);
+    EXPECT_EQ(e.kind, EventKind::Key);
+    EXPECT_EQ(e.code, keys::alt_letter('Z'));
+    // Alt pressed and released alone puts the focus on the menu bar without opening a
+    // menu; the arrows move along it and Down opens the highlighted menu.
+    press(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(keyboard_focus(), "menu bar:&Arquivo");
+    EXPECT_EQ(open_menu_title(), "");
+    press(Qt::Key_Right);
+    EXPECT_EQ(keyboard_focus(), "menu bar:&Imprimir");
+    press(Qt::Key_Down);
+    EXPECT_EQ(open_menu_title(), "&Imprimir");
+    press(Qt::Key_Return);
+    e = next_event(c);
+    EXPECT_EQ(e.kind, EventKind::Menu);
+    EXPECT_EQ(e.code, 1003);
+    EXPECT_EQ(keyboard_focus(), "grid");
+    // Esc gives the keys back to the program.
+    press(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(keyboard_focus(), "menu bar:&Arquivo");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(keyboard_focus(), "grid");
+    EXPECT_FALSE(c.event_pending()) << "the menu's keys did not reach the program";
     press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_EQ(next_event(c).code, 'a');
+    // F10 is the program's.
+    press(Qt::Key_F10);
+    e = next_event(c);
+    EXPECT_EQ(e.kind, EventKind::Key);
+    EXPECT_EQ(e.code, keys::kF10);
+    // While a dialog is the active window, the main window's menu is out of reach.
+    const int dialog = c.open_window(window_at(Rect{2, 2, 8, 40}));
+    press(Qt::Key_A, Qt::AltModifier);
+    e = next_event(c);
+    EXPECT_EQ(e.kind, EventKind::Key);
+    EXPECT_EQ(e.code, keys::kAltA);
+    EXPECT_EQ(open_menu_title(), "");
+    c.close_window(dialog);
     return 0;
   });
 }
@@ -570,16 +655,20 @@ TEST(QtFrontEnd, RequestsAfterTheWindowIsGoneAnswerCancelled) {
 }
 
 TEST(QtFrontEnd, WindowDestroyedWhileTheProgramWaitsEndsTheWait) {
-  std::atomic<bool> waiting{false};
   const int code = run([&](Console& c) {
-    std::thread destroyer([&] {
-      while (!waiting) std::this_thread::sleep_for(5ms);
-      std::this_thread::sleep_for(100ms);
-      QMetaObject::invokeMethod(&app(), [] { delete main_window(); }, Qt::QueuedConnection);
+    // Once the box is up, with the program waiting for its answer, the window goes away.
+    on_gui([] {
+      auto* timer = new QTimer(&app());
+      QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        delete main_window();
+      });
+      timer->start(10);
     });
-    waiting = true;
     const MessageAnswer a = c.message_box("Aguardando", "Rendax", MessageIcon::Information, MessageButtons::Ok);
-    destroyer.join();
     EXPECT_EQ(a, MessageAnswer::Closed);
     EXPECT_EQ(c.wait_event(-1).kind, EventKind::Quit);
     return 3;

@@ -168,8 +168,13 @@ CellFont make_cell_font(const QString& family, int width, int height) {
   int pixels = std::max(4, height);
   font.setPixelSize(pixels);
   while (pixels > 4 && QFontMetrics(font).height() > height) font.setPixelSize(--pixels);
-  const int advance = QFontMetrics(font).horizontalAdvance(QLatin1Char('M'));
-  if (advance > 0 && advance != width) font.setStretch(std::clamp(100 * width / advance, 25, 400));
+  // Letters keep their natural shape: the glyph is narrowed or widened by at most a fifth
+  // to fill the cell's width, and made smaller when the cell is narrower than that; it
+  // is centred in a cell that is still wider or higher.
+  auto advance = [&font] { return QFontMetrics(font).horizontalAdvance(QLatin1Char('M')); };
+  while (pixels > 4 && advance() * 4 > width * 5) font.setPixelSize(--pixels);
+  const int natural = advance();
+  if (natural > 0 && natural != width) font.setStretch(std::clamp(100 * width / natural, 80, 120));
   QFontMetrics fm(font);
   CellFont out;
   out.font = font;

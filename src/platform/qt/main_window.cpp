@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -161,6 +162,24 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
     owner_.post(Event{EventKind::Key, keys::kMouseRightDown, row, col});
 }
 
+// ---------------------------------------------------------------- Desk
+
+Desk::Desk(MainWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+}
+
+QSize Desk::sizeHint() const { return owner_.natural_grid_size(); }
+
+QSize Desk::minimumSizeHint() const { return QSize(kCols * 3, kRows * 6); }
+
+void Desk::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  owner_.fit_grid();
+}
+
 // ---------------------------------------------------------------- DialogFrame
 
 DialogFrame::DialogFrame(MainWindow& owner, int handle, const WindowSpec& desc, QWidget* parent)
@@ -242,8 +261,8 @@ void DialogFrame::place() {
   GridView* grid = owner_.grid();
   const QRect target(grid->mapTo(&owner_, grid->cells_rect(spec_.cells).topLeft()),
                      grid->cells_rect(spec_.cells).size());
-  int x = target.center().x() + 1 - body.width() / 2 - b;
-  int y = target.center().y() + 1 - body.height() / 2 - b - title_h - menu_h;
+  int x = target.left() + (target.width() - body.width()) / 2 - b;
+  int y = target.top() + (target.height() - body.height()) / 2 - b - title_h - menu_h;
   const QRect room = owner_.rect();
   x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - width));
   y = std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - height));
@@ -269,10 +288,11 @@ MainWindow::MainWindow(ScreenBuffer& screen, Channel& channel) : screen_(screen)
   setWindowTitle(QStringLiteral("Rendax2023"));
   for (int i = 0; i < 16; ++i) painted_palette_[i] = channel_.palette(i);
   cells_ = screen_.snapshot();
-  grid_ = new GridView(*this, Rect{}, this);
+  desk_ = new Desk(*this, this);
+  desk_->setObjectName(QStringLiteral("desk"));
+  grid_ = new GridView(*this, Rect{}, desk_);
   grid_->setObjectName(QStringLiteral("cells"));
-  setCentralWidget(grid_);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  setCentralWidget(desk_);
   Window main;
   main.frame = this;
   main.view = grid_;
@@ -361,33 +381,59 @@ void MainWindow::repaint_all() {
   }
 }
 
+// A fixed allowance for the window manager's frame: its real size is known only once
+// the window is shown, and the window's size must not depend on when that happens.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
+
+QSize MainWindow::chrome(int cell_height) const {
+  const int bar = QFontMetrics(font()).height() + 10;
+  const int menu = std::max(bar, menuBar() ? menuBar()->sizeHint().height() : 0);
+  const int status = std::max(bar, cell_height * 8 / 10 + 12);  // parts in 80 % of the cell font
+  return QSize(kFrameAllowanceWidth, menu + status + kFrameAllowanceHeight);
+}
+
 bool MainWindow::fits_screen(int width, int height) const {
   const QScreen* s = screen();
   if (!s) return true;
   const QRect avail = s->availableGeometry();
-  // What the window adds around the grid: menu bar, status bar, and the window
-  // manager's frame once the window is shown.
-  QSize chrome(0, 0);
-  if (grid_->cell_font().width > 0) chrome = sizeHint() - grid_->size();
-  if (isVisible()) chrome += frameGeometry().size() - geometry().size();
-  // A menu bar without items and a status bar not yet made take no height now; the
-  // program gives the window both later.
-  const int bar_height = QFontMetrics(font()).height() + 10;
-  if (QMenuBar* bar = menuBar(); bar && bar->actions().isEmpty()) chrome.rheight() += bar_height;
-  if (!findChild<QStatusBar*>(QStringLiteral("status"))) chrome.rheight() += bar_height;
-  return width + std::max(0, chrome.width()) <= avail.width() && height + std::max(0, chrome.height()) <= avail.height();
+  const QSize extra = chrome(height / kRows);
+  return width + extra.width() <= avail.width() && height + extra.height() <= avail.height();
+}
+
+void MainWindow::fit_window() {
+  if (QLayout* l = layout()) l->activate();
+  // A maximised window keeps the screen; the grid scales into it.
+  if (isMaximized() || isFullScreen()) return;
+  // Not adjustSize(): it keeps a window within two thirds of the screen.
+  resize(sizeHint());
+}
+
+void MainWindow::fit_grid() {
+  if (base_width_ <= 0 || !desk_) return;
+  const QSize room = desk_->size();
+  const double scale = std::min(room.width() / double(kCols * base_width_), room.height() / double(kRows * base_height_));
+  const int width = std::max(3, static_cast<int>(base_width_ * scale));
+  const int height = std::max(6, static_cast<int>(base_height_ * scale));
+  const CellFont& now = grid_->cell_font();
+  if (now.width != width || now.height != height) {
+    grid_->set_font(make_cell_font(base_family_, width, height));
+    place_controls(0);
+  }
+  const QPoint at((room.width() - grid_->width()) / 2, (room.height() - grid_->height()) / 2);
+  grid_->move(std::max(0, at.x()), std::max(0, at.y()));
+  for (auto& [handle, w] : windows_)
+    if (auto* frame = dynamic_cast<DialogFrame*>(w.frame.data())) frame->place();
 }
 
 void MainWindow::apply_main_font(int width, int height, const QString& family) {
   windows_[0].font_name = family.toStdString();
-  grid_->set_font(make_cell_font(family, width, height));
-  if (QLayout* l = layout()) l->activate();
-  adjustSize();
-  for (auto& [handle, w] : windows_) {
-    if (handle == 0) continue;
-    if (auto* frame = dynamic_cast<DialogFrame*>(w.frame.data())) frame->place();
-  }
-  place_controls(0);
+  base_width_ = width;
+  base_height_ = height;
+  base_family_ = family;
+  desk_->updateGeometry();
+  fit_window();
+  fit_grid();
   Window& main = windows_[0];
   if (main.status) {
     const QFont f = status_font(main);
@@ -474,7 +520,7 @@ bool MainWindow::set_font(int handle, const std::string& name, int height, int w
   if (!w || height < 6 || width < 3 || height > 200 || width > 100) return false;
   const QString family = QString::fromStdString(name);
   if (handle == 0) {
-    if (!fits_screen(kCols * width, kRows * height)) return false;
+    if (!natural_cell(width, height) || !fits_screen(kCols * width, kRows * height)) return false;
     apply_main_font(width, height, family);
     return true;
   }
@@ -548,8 +594,7 @@ void MainWindow::set_menu(int handle, const std::vector<MenuNode>& menu) {
   if (handle == 0) {
     setMenuBar(bar);  // deletes the earlier one
     bar->show();
-    if (QLayout* l = layout()) l->activate();
-    adjustSize();
+    fit_window();
     for (int h : stack_)
       if (auto* frame = dynamic_cast<DialogFrame*>(windows_[h].frame.data())) frame->place();
   } else if (auto* frame = dynamic_cast<DialogFrame*>(w->frame.data())) {
@@ -571,8 +616,7 @@ void MainWindow::remove_menu(int handle) {
   w->menu = nullptr;
   if (handle == 0) {
     setMenuWidget(nullptr);  // hides and deletes the bar
-    if (QLayout* l = layout()) l->activate();
-    adjustSize();
+    fit_window();
     for (int h : stack_)
       if (auto* frame = dynamic_cast<DialogFrame*>(windows_[h].frame.data())) frame->place();
   } else if (auto* frame = dynamic_cast<DialogFrame*>(w->frame.data())) {
@@ -630,8 +674,7 @@ void MainWindow::set_status_bar(int handle, const std::vector<StatusPart>& parts
   if (handle == 0) {
     setStatusBar(bar);  // deletes the earlier one
     bar->show();
-    if (QLayout* l = layout()) l->activate();
-    adjustSize();
+    fit_window();
   } else if (auto* frame = dynamic_cast<DialogFrame*>(w->frame.data())) {
     frame->set_status_bar(bar);
   }
@@ -652,8 +695,7 @@ void MainWindow::remove_status_bar(int handle) {
   w->status = nullptr;
   if (handle == 0) {
     setStatusBar(nullptr);
-    if (QLayout* l = layout()) l->activate();
-    adjustSize();
+    fit_window();
   } else if (auto* frame = dynamic_cast<DialogFrame*>(w->frame.data())) {
     frame->set_status_bar(nullptr);
   }
@@ -804,6 +846,23 @@ bool MainWindow::handle_key(QKeyEvent* event) {
   // Every press in this window belongs to the program, including those that make no
   // key (a modifier alone): nothing else (menu bar, focus chain) may act on them.
   return true;
+}
+
+bool MainWindow::menu_bar_reachable() const {
+  const Window* main = &windows_.at(0);
+  return active_ == 0 && main->menu && !main->menu->actions().isEmpty();
+}
+
+bool MainWindow::opens_menu(const QKeyEvent* event) const {
+  if (!menu_bar_reachable()) return false;
+  const int code = map_key(event->key(), event->modifiers(), event->text());
+  if (event->key() < Qt::Key_A || event->key() > Qt::Key_Z || code != keys::alt_letter('A' + (event->key() - Qt::Key_A)))
+    return false;
+  if (channel_.key_bound(code)) return false;
+  const QKeySequence pressed(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(event->key())));
+  for (const QAction* a : windows_.at(0).menu->actions())
+    if (a->isEnabled() && QKeySequence::mnemonic(a->text()) == pressed) return true;
+  return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -87,6 +87,21 @@ class DialogFrame : public QFrame {
   GridView* body_ = nullptr;
 };
 
+// The main window's central area: it holds the grid, centred, and scales the grid's
+// cells with the window (a resized or maximised window shows larger cells).
+class Desk : public QWidget {
+ public:
+  Desk(MainWindow& owner, QWidget* parent);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  MainWindow& owner_;
+};
+
 class MainWindow : public QMainWindow {
  public:
   MainWindow(ScreenBuffer& screen, Channel& channel);
@@ -131,8 +146,20 @@ class MainWindow : public QMainWindow {
   void post(const Event& e) { channel_.post(e); }
   GridView* grid() const { return grid_; }
 
+  // The grid's size at the cell size the program chose.
+  QSize natural_grid_size() const { return QSize(kCols * base_width_, kRows * base_height_); }
+  // Scales the grid's cells to the room the window gives it and centres the grid.
+  void fit_grid();
+  // A cell of natural letter shape: between 1.5 and 2.5 times as high as wide.
+  static bool natural_cell(int width, int height) { return 2 * height >= 3 * width && 2 * height <= 5 * width; }
+
   // True when the key press was for the program (and was passed on to it).
   bool handle_key(QKeyEvent* event);
+  // The window system's keyboard shortcuts: while the main window is the active one and
+  // has a menu bar, an Alt+letter the program has not bound opens the menu with that
+  // accelerator, and Alt pressed and released alone puts the focus on the menu bar.
+  bool menu_bar_reachable() const;
+  bool opens_menu(const QKeyEvent* event) const;  // unbound Alt+letter of a menu title
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -161,12 +188,19 @@ class MainWindow : public QMainWindow {
   void place_controls(int window);
   void apply_main_font(int width, int height, const QString& family);
   bool fits_screen(int width, int height) const;
+  // What the window adds around a grid of that cell height: menu bar, status bar, frame.
+  QSize chrome(int cell_height) const;
+  // Sizes the window to its contents (menu bar, grid at the chosen cell size, status
+  // bar) unless it is maximised.
+  void fit_window();
   QFont status_font(const Window& w) const;
 
   ScreenBuffer& screen_;
   Channel& channel_;
   GridView* grid_ = nullptr;
-  QWidget* desk_ = nullptr;  // parent of the grid and of the dialog frames
+  Desk* desk_ = nullptr;  // central area holding the grid
+  int base_width_ = 0, base_height_ = 0;  // the cell size the program chose
+  QString base_family_;
   std::map<int, Window> windows_;
   std::vector<int> stack_;  // open dialogs, bottom to top
   int active_ = 0;

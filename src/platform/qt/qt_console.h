@@ -55,6 +55,7 @@ class QtConsole final : public Console {
   void set_timer(int handle, int seconds) override;
   std::string clipboard_text() override;
   void set_clipboard_text(std::string_view text) override;
+  void set_bound_keys(const std::vector<int>& keys) override { channel_.set_bound_keys(keys); }
   void beep(int frequency_hz, int duration_ms) override;
   std::uint32_t palette(int index) override;
   void set_palette(int index, std::uint32_t rgb) override;

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
 #include <cstdio>
@@ -65,21 +66,22 @@ bool wayland_supported() {
   return !platforms.entryList({QStringLiteral("*wayland*")}, QDir::Files).isEmpty();
 }
 
-// The toolkit's style without its Alt handling of the menu bar (Alt alone would
-// otherwise move the focus to the menu bar).
+// The toolkit's style with the menu bar's Alt handling on, whatever the desktop's style
+// says: Alt pressed and released alone puts the focus on the menu bar.
 class ProgramKeysStyle : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
-    if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 0;
+    if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 };
 
-// Gives every key press made in the main window (its grid, dialogs, buttons, menu bar)
-// to the program, before shortcuts and mnemonics see it: Alt+letter reaches the program
-// even where a menu title has that accelerator. Pop-up menus and message boxes are
-// windows of their own and keep their keys.
+// Gives every key press made in the main window (its grid, dialogs, buttons) to the
+// program, before shortcuts and mnemonics see it, except the window system's own menu
+// keys: an Alt+letter the program has not bound that a menu title has, and Alt alone;
+// and the keys of the menu bar while it has the focus. Pop-up menus and
+// message boxes are windows of their own and keep their keys.
 class KeyFilter : public QObject {
  public:
   explicit KeyFilter(qt::MainWindow* window) : window_(window) {}
@@ -88,11 +90,14 @@ class KeyFilter : public QObject {
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || !window_ || widget->window() != window_.data()) return false;
+    if (qobject_cast<QMenuBar*>(widget)) return false;  // the menu bar in its keyboard mode
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {
-      // Accepting the override keeps the shortcut map (menu mnemonics) out of it; the
-      // press then comes here as a KeyPress.
-      if (qt::map_key(key->key(), key->modifiers(), key->text()) == keys_none) return false;
+      // The menu bar's mnemonic then opens the menu.
+      if (window_->opens_menu(key)) return false;
+      if (key->key() == Qt::Key_Alt && window_->menu_bar_reachable()) return false;
+      // Accepting the override keeps the shortcut map (menu mnemonics) and the menu
+      // bar's Alt handling out of it; the press then comes here as a KeyPress.
       event->accept();
       return true;
     }
@@ -100,7 +105,6 @@ class KeyFilter : public QObject {
   }
 
  private:
-  static constexpr int keys_none = 0;
   QPointer<qt::MainWindow> window_;
 };
 
