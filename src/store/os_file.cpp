@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,17 @@ void OsFile::unlock(std::uint64_t offset, std::uint64_t length) {
 #else
   ::fcntl(fd_, F_SETLK, &fl);
 #endif
+}
+
+bool OsFile::lock_whole(LockKind kind) {
+  int op = (kind == LockKind::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (;;) {
+    if (::flock(fd_, op) == 0) return true;
+    int err = errno;
+    if (err == EINTR) continue;
+    if (err == EWOULDBLOCK) return false;
+    throw StoreError(path_, "lock error: " + errno_text(err));
+  }
 }
 
 bool file_exists(const std::string& path) {
