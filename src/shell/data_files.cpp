@@ -9,6 +9,7 @@
 #include "shell/menu_records.h"
 #include "shell/messages.h"
 #include "shell/official_program.h"
+#include "shell/reference_tables.h"
 #include "shell/startup.h"
 #include "shell/store_ui_bridge.h"
 #include "shell/update_check.h"
@@ -318,6 +319,7 @@ void connect_data_files() {
   };
   hooks.open_office_tables = [] {
     sync_catalog_settings();
+    install_missing_reference_tables();
     return store::ABERTURA(0);
   };
   hooks.record_folder = [] {

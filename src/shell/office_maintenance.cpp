@@ -8,6 +8,7 @@
 #include "shell/messages.h"
 #include "shell/not_available.h"
 #include "shell/office_commands.h"
+#include "shell/reference_tables.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/text.h"
@@ -64,7 +65,16 @@ bool upgrade_all_folders() {
       make_current(folder);
       for (const char* n : {"01", "02", "04", "09"}) store::CORRIGE(n, &upgraded);
     }
-    if (upgraded == 0) AVISOSN(u8"Todos Arquivos já estão atualizados"_cp, 0, {}, "Atualizar a base de dados");
+    // Code tables kept from an older version get the rows they lack.
+    std::string data_folder = reference_data_folder();
+    ReferenceOutcome rows = data_folder.empty() ? ReferenceOutcome{} : add_missing_reference_rows(data_folder);
+    for (const auto& p : rows.problems) AVISOSN(p.lines, 8, {}, "Atualizar a base de dados");
+    std::vector<std::string> added;
+    for (std::size_t i = 0; i < rows.tables.size(); ++i)
+      added.push_back(rows.tables[i] + ": " + std::to_string(rows.rows_added[i]) + " linha(s) acrescentada(s)");
+    if (!added.empty()) AVISOSN(added, 0, {}, "Atualizar a base de dados");
+    if (upgraded == 0 && added.empty())
+      AVISOSN(u8"Todos Arquivos já estão atualizados"_cp, 0, {}, "Atualizar a base de dados");
   } catch (const store::StoreError& e) {
     report(e);
   }

@@ -45,7 +45,12 @@ const std::vector<FieldSpec>& declaration_layout(int table);
 // Layout of an office table the program creates (42, 43, 44, 50, 52-54, 56, 57, 63, 67,
 // 68, 70, 72-74, 77, 78, 80); empty for supplied tables and unknown numbers.
 const std::vector<FieldSpec>& office_layout(int table);
-// Layout of any table number (work copies 22..41 share their declaration table's).
+// Layout of a code or reference table that comes with the program (45-49, 51, 55, 58-62,
+// 64-66, 69, 75, 76, 79, 94); empty for other numbers. The catalogue does not create these
+// tables when they are missing: the installation fills them from the shipped data.
+const std::vector<FieldSpec>& reference_layout(int table);
+// Layout of any table number (work copies 22..41 share their declaration table's; the
+// supplied tables have their reference layout).
 const std::vector<FieldSpec>& layout_of(int number);
 
 // The catalogue entry of a table number for this filing year ("23") and terminal ("04").

@@ -237,7 +237,8 @@ const std::vector<FieldSpec>& layout_of(int number) {
   // Numbers n and n + 20 share a layout: slot n + 20 holds the work copy of table n, and
   // slot 41 opens the work copy of table 21 or, while a declaration loads, table 21 itself.
   if (number >= 22 && number <= 41) return declaration_layout(number - 20);
-  return office_layout(number);
+  const std::vector<FieldSpec>& reference = reference_layout(number);
+  return reference.empty() ? office_layout(number) : reference;
 }
 
 }  // namespace store

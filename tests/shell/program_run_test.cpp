@@ -55,8 +55,8 @@ class ProgramRun : public ::testing::Test {
   fs::path folder;
 };
 
-// Answers for the two notices of every start here: missing reference tables, no internet.
-const std::string kStartNotices = "OK,OK";
+// Answer for the notice of every start here: no internet.
+const std::string kStartNotices = "OK";
 
 }  // namespace
 
@@ -65,8 +65,9 @@ TEST_F(ProgramRun, FirstRunCreatesTheTerminalsRecordsAndTheRegister) {
   std::string report = run("", kStartNotices, &code);
   EXPECT_EQ(code, 0);
   EXPECT_NE(report.find("Terminal 04 IR Versão Vav2"), std::string::npos);
-  EXPECT_NE(report.find("Arquivo CODBENS.DBF não existe!"), std::string::npos);
-  for (const char* f : {"CONFIG.DBF", "DEFINE.DBF", "CORES.DBF", "ListaIMP.DBF", "DIRET04.DBF", "IMP0923.DBF",
+  // The code and reference tables come with the program: nothing is reported missing.
+  EXPECT_EQ(report.find("não existe!"), std::string::npos);
+  for (const char* f : {"CODBENS.DBF", "CODBENS.cdx", "OCUPACAB.cdx", "TABMUNI.DBF", "UFIRM.DBF", "CONFIG.DBF", "DEFINE.DBF", "CORES.DBF", "ListaIMP.DBF", "DIRET04.DBF", "IMP0923.DBF",
                         "IMP0923.cdx", "IMP0923B.cdx", "IMP0923C.cdx"})
     EXPECT_TRUE(fs::exists(folder / f)) << f;
   EXPECT_EQ(dbfread("CONFIG.DBF", "NRO_TERM,QUEIMP,ENV_STAT,NRO_LIN,OPC_TRAN,MOSIMP,XDRIVE,SOESTE,OPCIRPF"),

@@ -330,7 +330,7 @@ TEST(Layouts, WorkCopiesShareTheirTablesLayout) {
   // Slot 21 opens table 21 by number; the work copy of table 01 there is a file copy.
   EXPECT_EQ(layout_of(21), declaration_layout(21));
   for (int n : {0, 71, 81, 93, 95, -3}) EXPECT_TRUE(layout_of(n).empty()) << n;
-  for (int n : kSupplied) EXPECT_TRUE(layout_of(n).empty()) << n;
+  for (int n : kSupplied) EXPECT_EQ(layout_of(n), reference_layout(n)) << n;
   EXPECT_TRUE(declaration_layout(22).empty());
   EXPECT_TRUE(office_layout(9).empty());
 }
@@ -341,6 +341,7 @@ TEST(TableCatalog, IndexKeysReferToFieldsOfTheirTable) {
   const std::set<std::string> kFunctions{"STR", "UPPER", "DTOS", "DTOC", "STRZERO"};
   std::vector<int> numbers = numbers_with_layout();
   for (int n = 22; n <= 41; ++n) numbers.push_back(n);
+  numbers.insert(numbers.end(), kSupplied.begin(), kSupplied.end());
   for (int n : numbers) {
     TableSpec desc = table_spec(n, "23", "04");
     if (desc.number == 0) continue;
@@ -547,22 +548,59 @@ TEST(TableCatalog, OfficeTables) {
   for (int n : {0, 71, 81, 93, 95, 100, -1}) EXPECT_EQ(table_spec(n, "23", "04").number, 0) << n;
 }
 
-// A table either comes with the program or has a layout the program creates it with.
-TEST(TableCatalog, SuppliedTablesAreExactlyThoseWithoutLayout) {
+// A table either comes with the program (and has its reference layout, filled from the
+// shipped data) or has an office layout the program creates it with.
+TEST(TableCatalog, SuppliedTablesHaveAReferenceLayoutAndNoOfficeLayout) {
   for (int n : kSupplied) {
+    SCOPED_TRACE("table " + std::to_string(n));
     TableSpec desc = table_spec(n, "23", "01");
-    EXPECT_TRUE(desc.supplied) << n;
-    EXPECT_TRUE(office_layout(n).empty()) << n;
+    EXPECT_TRUE(desc.supplied);
+    EXPECT_TRUE(office_layout(n).empty());
+    ASSERT_FALSE(reference_layout(n).empty());
+    EXPECT_EQ(layout_of(n), reference_layout(n));
+    std::set<std::string> names;
+    for (const FieldSpec& f : reference_layout(n)) {
+      EXPECT_TRUE(names.insert(f.name).second) << "duplicate field " << f.name;
+      EXPECT_LE(f.name.size(), 10u);
+      EXPECT_TRUE(f.type == 'C' || f.type == 'N' || (f.type == 'M' && f.length == 10)) << f.name;
+      if (f.type == 'C') {
+        EXPECT_TRUE(f.length >= 1 && f.length <= 254) << f.name;
+      }
+    }
   }
   for (int n : numbers_with_layout()) {
     EXPECT_FALSE(table_spec(n, "23", "01").supplied) << n;
-    EXPECT_FALSE(layout_of(n).empty()) << n;
+    EXPECT_TRUE(reference_layout(n).empty()) << n;
   }
   for (int n = 42; n <= 94; ++n) {
     TableSpec desc = table_spec(n, "23", "01");
     if (desc.number == 0) continue;
     EXPECT_NE(desc.supplied, !office_layout(n).empty()) << n;
   }
+}
+
+// Widths of the supplied tables' fields that receive or give values elsewhere: a code is as
+// wide as the declaration field it goes into, a name no wider than the widest receiver.
+TEST(Layouts, ReferenceFieldsMatchTheFieldsTheyFill) {
+  struct Case {
+    int table;
+    const char* field;
+    FieldSpec expected;
+  };
+  const Case cases[] = {
+      {64, "NROMUNI", {"NROMUNI", 'C', 4, 0}},     {64, "MUNICIPIO", {"MUNICIPIO", 'C', 30, 0}},
+      {94, "UF", {"UF", 'C', 2, 0}},               {60, "CODPAIS", {"CODPAIS", 'C', 3, 0}},
+      {55, "NUMBAN", {"NUMBAN", 'C', 3, 0}},       {55, "NOMEBAN", {"NOMEBAN", 'C', 60, 0}},
+      {55, "CNPJBAN", {"CNPJBAN", 'C', 18, 0}},    {58, "CDPRO", {"CDPRO", 'C', 3, 0}},
+      {58, "OCUPACAO", {"OCUPACAO", 'C', 69, 0}},  {59, "DESCRAT", {"DESCRAT", 'C', 58, 0}},
+      {46, "GRUBEM", {"GRUBEM", 'C', 4, 0}},       {46, "TIPO", {"TIPO", 'N', 1, 0}},
+      {47, "CODDEP", {"CODDEP", 'N', 2, 0}},       {49, "CODDES", {"CODDES", 'N', 2, 0}},
+      {51, "ANOMES", {"ANOMES", 'C', 6, 0}},       {51, "TJM", {"TJM", 'N', 6, 2}},
+      {62, "CDCONTA", {"CDCONTA", 'C', 4, 0}},     {62, "DESCONTA", {"DESCONTA", 'C', 60, 0}},
+      {65, "NOMELOGRA", {"NOMELOGRA", 'C', 11, 0}}, {66, "COD", {"COD", 'N', 2, 0}},
+      {61, "CD_EX", {"CD_EX", 'C', 3, 0}},         {75, "CNPJ", {"CNPJ", 'C', 18, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(field(c.table, c.field), c.expected) << c.table << " " << c.field;
 }
 
 // Writes the tables as real files and lists their fields as an independent DBF reader
