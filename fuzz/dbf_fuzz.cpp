@@ -9,7 +9,8 @@
 //
 // An input is the table's bytes, optionally followed by "\n--memo--\n" and the memo
 // file's bytes. Every input must read cleanly or give StoreError. A crash input found and
-// fixed goes to tests/store/regressions/dbf-<name>, read by damage_test.cpp.
+// fixed goes to tests/store/regressions/dbf-<name>; damage_test.cpp replays every one
+// through the same operations (dbf_fuzz_ops.h).
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "dbf_fuzz_ops.h"
 #include "store/table.h"
 
 namespace {
@@ -33,23 +35,6 @@ const std::string& work_dir() {
 
 void put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void read_all(store::Table& t) {
-  for (t.go_top(); !t.eof(); t.skip()) {
-    for (std::size_t i = 0; i < t.fields().size(); ++i) {
-      int f = static_cast<int>(i);
-      switch (t.fields()[i].type) {
-        case 'M': t.get_memo(f); break;
-        case 'N': case 'F': case 'I': case 'Y': case 'B': t.get_decimal(f); t.get_number(f); break;
-        case 'D': t.get_date(f); break;
-        case 'L': t.get_logical(f); break;
-        default: t.get_text(f);
-      }
-    }
-  }
-  t.go_bottom();
-  t.skip(-3);
 }
 
 void write_seeds(const char* dir) {
@@ -94,36 +79,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::string marker = "\n--memo--\n";
-  auto cut = bytes.find(marker);
-  std::string dbf = bytes.substr(0, cut);
-  std::string memo = cut == std::string::npos ? std::string() : bytes.substr(cut + marker.size());
-  const std::string dir = work_dir();
-  put(dir + "/t.dbf", dbf);
-  std::filesystem::remove(dir + "/t.fpt");
-  std::filesystem::remove(dir + "/t.dbt");
-  if (cut != std::string::npos) {
-    put(dir + "/t.fpt", memo);
-    put(dir + "/t.dbt", memo);
-  }
-  try {
-    store::Table t(dir + "/t.dbf", store::OpenMode::kShared);
-    read_all(t);
-  } catch (const store::StoreError&) {
-  }
-  // Writing over what was read: an exclusive open reconciles, appends and packs.
-  try {
-    store::Table t(dir + "/t.dbf", store::OpenMode::kExclusive);
-    t.go_top();
-    if (!t.eof()) t.delete_record();
-    t.append();
-    for (std::size_t i = 0; i < t.fields().size(); ++i) {
-      if (t.fields()[i].type == 'M') t.put_memo(static_cast<int>(i), "fuzz");
-    }
-    t.pack();
-    read_all(t);
-  } catch (const store::StoreError&) {
-  }
+  dbf_fuzz::run_input(std::string(reinterpret_cast<const char*>(data), size), work_dir());
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "store/cdx.h"
 #include "store/os_file.h"
 #include "util/codepage.h"
 
@@ -106,6 +107,21 @@ std::string marker_field(int n) {
     case 9: return "SENGOV";
     case 43: return "GERENTE";
     default: return "";
+  }
+}
+
+// Files "<name>.new" beside a table, its memo and its indexes are what a pack, zap,
+// reindex or upgrade stopped half-way left behind. The table is open here, so no such
+// operation is under way (they hold it exclusively): they are removed and the user told.
+void remove_leftovers(const std::vector<std::string>& files) {
+  for (const std::string& f : files) {
+    if (f.empty()) continue;
+    std::string leftover = f + ".new";
+    std::error_code ec;
+    if (!fs::exists(leftover, ec)) continue;
+    remove_file_if_exists(leftover);
+    g_ui->status(("Removido " + fs::path(leftover).filename().string() + u8" de uma operação interrompida"_cp)
+                     .substr(0, 79));
   }
 }
 
@@ -235,20 +251,37 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
       }
     }
   }
+  if (file_exists(resolve_path_nocase(path))) {
+    try {
+      if (Table::finish_interrupted_pack(path))
+        g_ui->status(u8"Reorganização interrompida de "_cp + name + u8".DBF concluída"_cp);
+    } catch (const TableBusy&) {
+      // In use: a pack under way there finishes by itself.
+    } catch (const StoreError& e) {
+      g_ui->error({e.what()});
+      return false;
+    }
+  }
   if (!NETUSE(n, path, exclusive)) {
     if (!file_exists(resolve_path_nocase(path)))
       g_ui->information({name + u8".DBF não está disponível "_cp});
     return false;
   }
-  if (key1.empty()) return true;
 
   std::string table_file = slot(n)->path();
   struct IndexWanted {
     std::string cdx, key;
   };
-  std::vector<IndexWanted> wanted{{index_path(table_file, name), key1}};
+  std::vector<IndexWanted> wanted;
+  if (!key1.empty()) wanted.push_back({index_path(table_file, name), key1});
   if (!key2.empty()) wanted.push_back({index_path(table_file, file2.empty() ? upper(name) + "B" : file2), key2});
   if (!key3.empty()) wanted.push_back({index_path(table_file, file3.empty() ? upper(name) + "C" : file3), key3});
+  {
+    std::vector<std::string> files{table_file, slot(n)->memo_path()};
+    for (const auto& w : wanted) files.push_back(resolve_path_nocase(w.cdx));
+    remove_leftovers(files);
+  }
+  if (key1.empty()) return true;
 
   // Builds index i anew (the table is reopened exclusively for it); a missing main index
   // packs the table first.
@@ -277,7 +310,9 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
   }
   // Attaching in the order main, second, third; an index file that turns out damaged
   // is rebuilt from the table, as a missing one is.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Each index file is rebuilt at most once.
+  std::vector<bool> rebuilt(wanted.size(), false);
+  for (;;) {
     std::size_t damaged = wanted.size();
     try {
       Table& t = area(n);
@@ -285,19 +320,24 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
         damaged = i;
         t.attach_index(resolve_path_nocase(wanted[i].cdx));
       }
+      damaged = wanted.size();
       t.set_order(1);
       t.go_top();
       return true;
     } catch (const StoreError& e) {
-      if (attempt == 1 || damaged == wanted.size()) {
+      if (damaged == wanted.size() || rebuilt[damaged]) {
         g_ui->error({e.what()});
         close_slot(n);
         return false;
       }
       if (!rebuild(damaged, false)) return false;
+      rebuilt[damaged] = true;
+      std::string cause = e.what();
+      if (!e.path().empty() && cause.rfind(e.path() + ": ", 0) == 0) cause.erase(0, e.path().size() + 2);
+      g_ui->status(("Indice " + fs::path(wanted[damaged].cdx).filename().string() + " refeito: " + cause)
+                       .substr(0, 79));
     }
   }
-  return false;
 }
 
 bool ABERTURA(int n, bool exclusive) {
@@ -485,6 +525,10 @@ bool CORRIGE(const std::string& number, int* counter) {
     old.reset();
     std::string beside = path + ".new";
     fs::copy_file(scratch, beside, fs::copy_options::overwrite_existing);
+    // The indexes describe the old file: marked before it is replaced, so that a stop
+    // before their removal below has them rebuilt at the next opening.
+    for (const auto& idx : desc.indexes)
+      CdxFile::mark_changing(resolve_path_nocase(index_path(path, idx.file)));
     replace_file(beside, path);
     remove_file_if_exists(scratch);
   } catch (const std::exception& e) {
@@ -507,9 +551,28 @@ void CORRECAO(int which) {
   for (const char* n : {"01", "02", "04", "09"}) CORRIGE(n, &counter);
 }
 
+// The tables of a folder put right where opening only reported damage (see Table::repair);
+// what changed, and what could not be repaired, is shown to the user.
+void repair_tables(const std::string& folder) {
+  std::vector<std::string> report;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (upper(entry.path().extension().string()) != ".DBF") continue;
+    try {
+      for (const std::string& line : Table::repair(entry.path().string())) report.push_back(line);
+    } catch (const TableBusy&) {
+      report.push_back(entry.path().filename().string() + u8": em uso em outro terminal, não reparado"_cp);
+    } catch (const StoreError& e) {
+      report.push_back(std::string(e.what()) + u8" (não reparado)"_cp);
+    }
+  }
+  if (!report.empty()) g_ui->information(report, "Arquivos reparados");
+}
+
 void REORG(const std::string& folder, int mode) {
   auto& s = catalog_settings();
   std::error_code ec;
+  repair_tables(folder);
   int removed = 0;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (upper(entry.path().extension().string()) == ".CDX") {

@@ -20,8 +20,15 @@
 // read (before unlocking). A rebuild writes a new file (create + bulk_build + flush) that
 // the caller renames into place.
 //
-// Damaged files (truncated, wrong header, garbage, cyclic page links) give StoreError
-// naming the file; reads never loop forever.
+// Damaged files (truncated, wrong header, garbage, cyclic page links, a child page whose
+// last entry lies outside its parent's entry) give StoreError naming the file; reads never
+// loop forever.
+//
+// Change mark: a byte of the file header (in the part other xBase programs leave unused)
+// is set before a change writes anything and cleared by the flush that completes it. A
+// writer holds the index lock for the whole change, so a reader that finds the mark set
+// has found the leftover of a program stopped half-way (IndexInterrupted): the file may
+// not match its table and must be rebuilt.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +45,12 @@ namespace store {
 
 class CdxFile;
 class CdxTag;
+
+// The index file was being changed when the program changing it stopped.
+class IndexInterrupted : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
 
 // Where a cursor stands in a tag. !valid(): before the first or past the last entry.
 class CdxCursor {
@@ -189,8 +202,16 @@ class CdxFile {
   // Forces written pages to disk (fsync).
   void sync();
   // Re-reads the change counter; when another process changed the file, drops every
-  // cached page and re-reads the tag directory. True when it had changed.
+  // cached page and re-reads the tag directory. True when it had changed. Throws
+  // IndexInterrupted when the change mark of a stopped writer is found.
   bool refresh_if_changed();
+  // Sets the change mark on disk (once until the next flush) before anything of a change
+  // is written: the table record the change is about, or the pages. flush() clears it
+  // with the header that completes the change.
+  void begin_change();
+  // Sets the change mark of a closed index file: the table is about to be replaced, so
+  // the file no longer describes it until it is rebuilt.
+  static void mark_changing(const std::string& path);
   std::uint32_t change_counter() const { return counter_; }
 
  private:
@@ -211,6 +232,7 @@ class CdxFile {
   void mark_changed();
   void evict_if_needed();
   [[noreturn]] void damaged(const std::string& what) const;
+  [[noreturn]] void throw_interrupted() const;
 
   std::string path_;
   int fd_ = -1;
@@ -224,6 +246,7 @@ class CdxFile {
   std::uint32_t stored_free_head_ = 0xFFFFFFFFu;  // as last read or written in the header
   bool header_dirty_ = false;
   bool changed_ = false;  // something written since the last flush
+  bool change_marked_ = false;  // change mark set on disk by this process
   std::unique_ptr<CdxTag> directory_;
   std::map<std::string, std::unique_ptr<CdxTag>> tags_;  // by upper-case name
   std::unique_ptr<PageCache> cache_;

@@ -160,7 +160,33 @@ void CdxFile::read_header() {
     free_head_ = kNone;  // unusable list: new pages go to the end of the file
   }
   counter_ = get32be(h + 8);
+  if (h[kChangeMarkOffset] == kChangeMark && !change_marked_) throw_interrupted();
   std::memcpy(cache_->headers[0].data(), h, sizeof h);
+}
+
+void CdxFile::throw_interrupted() const {
+  throw IndexInterrupted(path_, "index left half changed by a program that stopped: it may not match the table");
+}
+
+void CdxFile::begin_change() {
+  if (read_only_ || change_marked_ || !directory_) return;
+  unsigned char mark = kChangeMark;
+  write_raw(kChangeMarkOffset, &mark, 1);
+  change_marked_ = true;
+}
+
+void CdxFile::mark_changing(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return;  // nothing to mark: it is built at the next opening
+    throw StoreError(path, sys_error("cannot open the index"));
+  }
+  unsigned char mark = kChangeMark;
+  ssize_t r = ::pwrite(fd, &mark, 1, kChangeMarkOffset);
+  int err = errno;
+  ::close(fd);
+  errno = err;
+  if (r != 1) throw StoreError(path, sys_error("cannot mark the index"));
 }
 
 void CdxFile::load_tag_header(CdxTag& tag) {
@@ -301,6 +327,7 @@ CdxTag& CdxFile::add_tag(const CdxTagSpec& desc) {
     throw StoreError(path_, "bad tag name \"" + desc.name + "\"");
   }
   if (tag(name) != nullptr) throw StoreError(path_, "tag " + name + " already exists");
+  begin_change();
   std::string key_text = desc.key_expression, for_text = desc.for_expression;
   while (!for_text.empty() && for_text.back() == ' ') for_text.pop_back();
   if (key_text.empty()) throw StoreError(path_, "tag " + name + ": empty key expression");
@@ -352,6 +379,7 @@ bool CdxFile::delete_tag(std::string_view name) {
   evict_if_needed();
   CdxTag* t = tag(name);
   if (t == nullptr) return false;
+  begin_change();
   std::string dir_key = t->name_;
   dir_key.resize(static_cast<std::size_t>(directory_->key_length_), ' ');
   if (!directory_->erase(dir_key, t->header_offset_)) damaged("tag " + t->name_ + " missing from the directory");
@@ -424,7 +452,7 @@ void CdxFile::flush() {
   if (!directory_) return;  // never opened
   bool headers = header_dirty_ || directory_->header_dirty_;
   for (const auto& [name, t] : tags_) headers = headers || t->header_dirty_;
-  if (!changed_ && !headers && cache_->dirty.empty() && cache_->freed.empty()) return;
+  if (!changed_ && !headers && !change_marked_ && cache_->dirty.empty() && cache_->freed.empty()) return;
   if (read_only_) throw StoreError(path_, "index opened read-only");
   unsigned char page[kPage];
   for (const auto& [off, raw] : cache_->freed) write_raw(off, raw.data(), kPage);
@@ -448,7 +476,9 @@ void CdxFile::flush() {
     }
   }
   ++counter_;
+  cache_->headers[0][kChangeMarkOffset] = 0;
   write_tag_header(*directory_);
+  change_marked_ = false;
   directory_->header_dirty_ = false;
   header_dirty_ = false;
   changed_ = false;
@@ -461,10 +491,11 @@ void CdxFile::sync() {
 
 bool CdxFile::refresh_if_changed() {
   if (!read_only_) flush();
+  unsigned char b[kChangeMarkOffset + 1];
+  read_raw(0, b, sizeof b);
+  if (b[kChangeMarkOffset] == kChangeMark && !change_marked_) throw_interrupted();
   // Other engines tell a change by the counter and the free-page list together.
-  unsigned char b[8];
-  read_raw(4, b, 8);
-  if (get32be(b + 4) == counter_ && get32(b) == stored_free_head_) return false;
+  if (get32be(b + 8) == counter_ && get32(b + 4) == stored_free_head_) return false;
   cache_->nodes.clear();
   cache_->dirty.clear();
   cache_->freed.clear();

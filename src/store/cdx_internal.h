@@ -14,6 +14,8 @@ namespace store {
 namespace cdx {
 
 constexpr std::uint32_t kPage = 512;
+constexpr std::uint32_t kChangeMarkOffset = 24;  // in the file header's unused bytes
+constexpr unsigned char kChangeMark = 'C';
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr int kLeafHeader = 24;
 constexpr int kLeafSpace = static_cast<int>(kPage) - kLeafHeader;  // 488
@@ -108,6 +110,7 @@ struct CdxTag::Impl {
 
   static void descend(CdxTag& t, Path& p, std::string_view key, std::uint32_t recno, bool by_entry);
   static void descend_edge(CdxTag& t, Path& p, std::uint32_t offset, bool rightmost);
+  static void check_child(CdxTag& t, const Node& parent, int i, const Node& child);
   static bool next_leaf(CdxTag& t, Path& p);
   static bool prev_leaf(CdxTag& t, Path& p);
   static bool settle_forward(CdxTag& t, Path& p, std::uint64_t& hops);

@@ -127,12 +127,29 @@ void split_ranges(const Node& n, int a, int b, std::vector<std::pair<int, int>>&
 
 // ---------------------------------------------------------------- walking
 
+// Interior entries are each the greatest entry of their child: a child's last entry lies
+// after the parent's previous entry and not after the entry leading to it. Pages that
+// break this (swapped or stray child pointers) would send seeks to the wrong leaf.
+void Impl::check_child(CdxTag& t, const Node& parent, int i, const Node& child) {
+  if (child.n() == 0 || i < 0 || i >= parent.n()) return;
+  const int last = child.n() - 1;
+  auto compare = [&](int j) {
+    int c = compare_key(child.key(last), parent.key(j));
+    if (c != 0) return c;
+    return child.recnos[last] < parent.recnos[j] ? -1 : (child.recnos[last] > parent.recnos[j] ? 1 : 0);
+  };
+  if (compare(i) > 0 || (i > 0 && compare(i - 1) <= 0))
+    t.file_->damaged("tag " + t.name_ + ": page entries out of order between levels");
+}
+
 void Impl::descend(CdxTag& t, Path& p, std::string_view key, std::uint32_t recno, bool by_entry) {
   p.clear();
   std::uint32_t off = t.root_;
+  const Node* parent = nullptr;
   for (;;) {
     if (static_cast<int>(p.size()) >= kMaxDepth) t.file_->damaged("tag " + t.name_ + ": pages link in a cycle");
     Node& n = load(t, off);
+    if (parent) check_child(t, *parent, p.back().second, n);
     int i = lower_bound(n, key, recno, by_entry);
     if (n.leaf) {
       p.emplace_back(off, i);
@@ -141,18 +158,22 @@ void Impl::descend(CdxTag& t, Path& p, std::string_view key, std::uint32_t recno
     if (n.n() == 0) t.file_->damaged("tag " + t.name_ + ": empty interior page");
     if (i == n.n()) i = n.n() - 1;
     p.emplace_back(off, i);
+    parent = &n;
     off = n.children[i];
   }
 }
 
 void Impl::descend_edge(CdxTag& t, Path& p, std::uint32_t off, bool rightmost) {
+  const Node* parent = p.empty() ? nullptr : &load(t, p.back().first);
   for (;;) {
     if (static_cast<int>(p.size()) >= kMaxDepth) t.file_->damaged("tag " + t.name_ + ": pages link in a cycle");
     Node& n = load(t, off);
+    if (parent) check_child(t, *parent, p.back().second, n);
     int i = rightmost ? n.n() - 1 : 0;
     p.emplace_back(off, i);
     if (n.leaf) return;
     if (n.n() == 0) t.file_->damaged("tag " + t.name_ + ": empty interior page");
+    parent = &n;
     off = n.children[i];
   }
 }
@@ -455,6 +476,7 @@ void Impl::split(CdxTag& t, Path& p, int level) {
 
 bool CdxTag::insert(std::string_view key, std::uint32_t recno) {
   Impl::check_usable(*this, true);
+  file_->begin_change();
   file_->evict_if_needed();
   std::string k = Impl::normalize(*this, key);
   Path p;
@@ -565,6 +587,7 @@ void Impl::after_removal(CdxTag& t, Path& p, int level, bool last_changed) {
 
 bool CdxTag::erase(std::string_view key, std::uint32_t recno) {
   Impl::check_usable(*this, true);
+  file_->begin_change();
   file_->evict_if_needed();
   std::string k = Impl::normalize(*this, key);
   Path p;

@@ -22,6 +22,7 @@ struct RecordRef {
   const std::vector<FieldDesc>* fields = nullptr;
   const char* data = nullptr;
   std::size_t size = 0;
+  std::uint32_t recno = 0;  // its record number (RECNO() in expressions); 0: not known
 
   std::string_view raw(std::size_t field_index) const {
     const FieldDesc& f = (*fields)[field_index];

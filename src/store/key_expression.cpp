@@ -27,7 +27,7 @@ enum class Op {
   kEq, kExactEq, kNe, kLt, kLe, kGt, kGe, kContains,
   kAnd, kOr, kNot,
   kStr, kStrZero, kUpper, kLower, kDtos, kDtoc, kSubstr, kLeft, kRight, kRTrim, kLTrim,
-  kAllTrim, kPadR, kPadL, kPadC, kVal, kMonth, kYear, kDay, kDeleted, kEmpty, kIif, kAbs,
+  kAllTrim, kPadR, kPadL, kPadC, kVal, kMonth, kYear, kDay, kDeleted, kRecno, kEmpty, kIif, kAbs,
   kInt, kRound, kSpace, kReplicate,
 };
 
@@ -49,7 +49,7 @@ constexpr FunctionInfo kFunctions[] = {
     {"PADL", Op::kPadL, 2, 3},       {"PADC", Op::kPadC, 2, 3},
     {"VAL", Op::kVal, 1, 1},         {"MONTH", Op::kMonth, 1, 1},
     {"YEAR", Op::kYear, 1, 1},       {"DAY", Op::kDay, 1, 1},
-    {"DELETED", Op::kDeleted, 0, 0}, {"EMPTY", Op::kEmpty, 1, 1},
+    {"DELETED", Op::kDeleted, 0, 0}, {"RECNO", Op::kRecno, 0, 0}, {"EMPTY", Op::kEmpty, 1, 1},
     {"IIF", Op::kIif, 3, 3},         {"IF", Op::kIif, 3, 3},
     {"ABS", Op::kAbs, 1, 1},         {"INT", Op::kInt, 1, 1},
     {"ROUND", Op::kRound, 2, 2},     {"SPACE", Op::kSpace, 1, 1},
@@ -502,6 +502,8 @@ double eval_num(const Node& n, const RecordRef& r) {
       std::string s = text_of(*n.args[0], r);
       return parse_number_text(s.data(), s.size());
     }
+    case Op::kRecno:
+      return static_cast<double>(r.recno);
     case Op::kMonth:
     case Op::kYear:
     case Op::kDay: {
@@ -1031,6 +1033,10 @@ class Parser {
         need_type(args[0], 'C', fn);
         n->type = 'N';
         n->width = 10;
+        break;
+      case Op::kRecno:
+        n->type = 'N';
+        n->width = 7;
         break;
       case Op::kMonth:
       case Op::kYear:

@@ -170,11 +170,20 @@ std::uint32_t MemoFile::write(std::uint32_t old_block, std::string_view text, bo
   std::uint32_t next = read_next_free();
   std::uint64_t min_block = (512 + block_size_ - 1) / block_size_;
   std::uint64_t size_blocks = blocks_for(file_.size());
-  if (next < min_block || next > size_blocks + 1) next = static_cast<std::uint32_t>(std::max(min_block, size_blocks));
+  // Blocks from the next-free pointer on are unused, so it can never lie before the end of
+  // the file: one that does would have new memos overwrite live ones.
+  if (next < size_blocks)
+    throw StoreError(file_.path(), "damaged memo file: next free block " + std::to_string(next) +
+                                       " lies inside the data (file end at block " +
+                                       std::to_string(size_blocks) + ")");
+  if (next > size_blocks + 1) next = static_cast<std::uint32_t>(size_blocks);  // no holes
+  if (next < min_block) next = static_cast<std::uint32_t>(min_block);
   if (std::uint64_t(next) + need > 0xFFFFFFFFull) throw StoreError(file_.path(), "memo file full");
   data.resize(need * block_size_, 0);
-  file_.write_at(std::uint64_t(next) * block_size_, data.data(), data.size());
+  // The pointer moves first: a stop before the data is written leaves unused blocks,
+  // never a pointer into written data.
   write_next_free(static_cast<std::uint32_t>(next + need));
+  file_.write_at(std::uint64_t(next) * block_size_, data.data(), data.size());
   return next;
 }
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "store/catalog.h"
 #include "store/field_value.h"
 #include "store/table_order.h"
 
@@ -115,6 +116,47 @@ Table::Table(const std::string& path_in, OpenMode mode) : mode_(mode) {
   go_top();
 }
 
+std::vector<std::string> Table::repair(const std::string& path_in) {
+  Table t(path_in, OpenMode::kExclusive);
+  const DbfHeader& hd = t.hdr_;
+  std::uint64_t size = t.dbf_.size();
+  std::uint64_t full = (size - hd.header_length) / hd.record_length;
+  std::uint32_t keep = static_cast<std::uint32_t>(std::min<std::uint64_t>(hd.record_count, full));
+  std::uint64_t end = hd.header_length + std::uint64_t(keep) * hd.record_length;
+  char mark = 0;
+  if (size > end) t.dbf_.read_exact(end, &mark, 1);
+  std::vector<std::string> changes;
+  std::string name = std::filesystem::path(t.path_).filename().string();
+  if (keep < hd.record_count)
+    changes.push_back(name + ": record count " + std::to_string(hd.record_count) + " set to " +
+                      std::to_string(keep) + ", the records the file holds");
+  if (size > end + 1 || (size == end + 1 && mark != kEndMark))
+    changes.push_back(name + ": " + std::to_string(size - end - (mark == kEndMark ? 1 : 0)) +
+                      " bytes after record " + std::to_string(keep) + " removed");
+  if (size == end) changes.push_back(name + ": end mark added");
+  if (changes.empty()) return changes;
+  std::string tmp = t.path_ + ".new";
+  {
+    OsFile out(tmp, OsFile::Mode::kCreate);
+    std::vector<char> buf(std::min<std::uint64_t>(end, 1u << 20));
+    for (std::uint64_t off = 0; off < end; off += buf.size()) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), end - off));
+      t.dbf_.read_exact(off, buf.data(), n);
+      out.write_at(off, buf.data(), n);
+    }
+    DbfHeader fixed = hd;
+    fixed.record_count = keep;
+    char p[12];
+    encode_dbf_header_prefix(fixed, p);
+    out.write_at(0, p, 8);
+    char m = kEndMark;
+    out.write_at(end, &m, 1);
+    out.sync();
+  }
+  replace_file(tmp, t.path_);
+  return changes;
+}
+
 Table::~Table() {
   try {
     close();
@@ -147,36 +189,22 @@ void Table::mark_structural_index() {
   dbf_.write_at(28, &hdr_.table_flags, 1);
 }
 
+// Opening changes nothing. Records the header does not count (appends whose header
+// update was cut off) are left out; a header counting more records than the file holds
+// is read as far as the records go. Both are told on the status line.
 void Table::reconcile_count_at_open() {
   std::uint64_t size = dbf_.size();
-  std::uint64_t data = size - hdr_.header_length;
-  std::uint64_t full = data / hdr_.record_length;
-  std::uint32_t count = hdr_.record_count;
+  std::uint64_t full = (size - hdr_.header_length) / hdr_.record_length;
   if (full > 0xFFFFFFFFull) full = 0xFFFFFFFFull;
-  if (mode_ == OpenMode::kExclusive) {
-    // Whole records after the counted ones are appends whose header update was cut off
-    // by a crash: keep them as long as they look like records.
-    std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, full));
-    if (full > count) {
-      char flag;
-      while (n < full) {
-        dbf_.read_exact(hdr_.header_length + std::uint64_t(n) * hdr_.record_length, &flag, 1);
-        if (flag != ' ' && flag != '*') break;
-        ++n;
-      }
-    }
-    count_ = n;
-    std::uint64_t end = hdr_.header_length + std::uint64_t(n) * hdr_.record_length;
-    bool fix = n != count || size > end + 1;
-    if (fix) {
-      hdr_.record_count = n;
-      write_header_prefix();
-      if (size > end + 1) dbf_.truncate(end + 1);
-      char mark = kEndMark;
-      dbf_.write_at(end, &mark, 1);
-    }
-  } else {
-    count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, full));
+  std::uint32_t count = hdr_.record_count;
+  count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, full));
+  std::string name = std::filesystem::path(path_).filename().string();
+  if (full < count) {
+    store_ui().status(name + ": the header counts " + std::to_string(count) + " records, the file holds " +
+                      std::to_string(full) + "; reading " + std::to_string(full) + " (repair the table)");
+  } else if (mode_ == OpenMode::kExclusive && full > count) {
+    store_ui().status(name + ": " + std::to_string(full - count) +
+                      " records after the counted ones (an interrupted append) are left out");
   }
 }
 
@@ -381,8 +409,11 @@ void Table::begin_change() {
 void Table::flush_record() {
   if (!dirty_) return;
   require_writable_record();
-  if (!orders_.empty()) index_record_change(recno_, orig_.data(), rec_.data(), !new_record_);
-  write_record_bytes(recno_, rec_.data());
+  // The record is written inside the index change: under the index lock and after the
+  // index files' change marks, so that no other process finds its keys before its data
+  // and a stop half-way leaves marks that the next opening finds.
+  index_record_change(recno_, orig_.data(), rec_.data(), !new_record_,
+                      [this] { write_record_bytes(recno_, rec_.data()); });
   cursor_.reset();  // the record's keys may have moved
   dirty_ = false;
   new_record_ = false;
@@ -495,11 +526,10 @@ bool Table::get_logical(int field) const {
   return c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
-std::uint32_t Table::memo_block(int field) const {
-  const FieldDesc& f = field_desc(field);
-  const char* p = data() + f.offset;
-  if (f.type != 'M' && f.type != 'G' && f.type != 'P')
-    throw StoreError(path_, "field " + f.name + " is not a memo");
+namespace {
+
+// The memo block number a record's memo field holds (4 bytes binary, or digits).
+std::uint32_t stored_memo_block(const FieldDesc& f, const char* p, const std::string& path, std::uint32_t recno) {
   if (f.length == 4) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
@@ -510,11 +540,33 @@ std::uint32_t Table::memo_block(int field) const {
     char c = p[i];
     if (c >= '0' && c <= '9') v = v * 10 + static_cast<unsigned>(c - '0');
     else if (c != ' ' && c != '\0')
-      throw StoreError(path_, "field " + f.name + " of record " + std::to_string(recno_) +
-                                  " holds no memo block number");
+      throw StoreError(path, "field " + f.name + " of record " + std::to_string(recno) +
+                                 " holds no memo block number");
   }
-  if (v > 0xFFFFFFFFull) throw StoreError(path_, "memo block number out of range in " + f.name);
+  if (v > 0xFFFFFFFFull) throw StoreError(path, "memo block number out of range in " + f.name);
   return static_cast<std::uint32_t>(v);
+}
+
+void store_memo_block(const FieldDesc& f, char* p, std::uint32_t b, const std::string& path) {
+  if (f.length == 4) {
+    std::memcpy(p, &b, 4);
+  } else if (b == 0) {
+    std::memset(p, ' ', f.length);
+  } else {
+    std::string s = std::to_string(b);
+    if (static_cast<int>(s.size()) > f.length) throw StoreError(path, "memo block number too large");
+    std::memset(p, ' ', f.length - s.size());
+    std::memcpy(p + f.length - s.size(), s.data(), s.size());
+  }
+}
+
+}  // namespace
+
+std::uint32_t Table::memo_block(int field) const {
+  const FieldDesc& f = field_desc(field);
+  if (f.type != 'M' && f.type != 'G' && f.type != 'P')
+    throw StoreError(path_, "field " + f.name + " is not a memo");
+  return stored_memo_block(f, data() + f.offset, path_, recno_);
 }
 
 std::string Table::get_memo(int field) const {
@@ -606,17 +658,7 @@ void Table::put_memo(int field, std::string_view value) {
   if (!memo_.is_open()) throw StoreError(path_, "table has no memo file");
   begin_change();
   std::uint32_t b = memo_.write(old, value, mode_ == OpenMode::kShared);
-  char* p = rec_.data() + f.offset;
-  if (f.length == 4) {
-    std::memcpy(p, &b, 4);
-  } else if (b == 0) {
-    std::memset(p, ' ', f.length);
-  } else {
-    std::string s = std::to_string(b);
-    if (static_cast<int>(s.size()) > f.length) throw StoreError(path_, "memo block number too large");
-    std::memset(p, ' ', f.length - s.size());
-    std::memcpy(p + f.length - s.size(), s.data(), s.size());
-  }
+  store_memo_block(f, rec_.data() + f.offset, b, path_);
 }
 
 void Table::delete_record() {
@@ -646,6 +688,11 @@ bool Table::append() {
       for (std::uint32_t r : locked_records_) dbf_.unlock(locks_.record(r), 1);
       locked_records_.clear();
     }
+    // The blank record enters the indexes with its blank keys in the same change that
+    // writes it (index lock first: waited for; append lock: tried once), so table and
+    // indexes agree whenever no change is under way.
+    lock_indexes(true);
+    IndexLock index_guard([this] { unlock_indexes(); });
     const std::uint64_t append_lock = locks_.append();
     if (!dbf_.lock(append_lock, 1, OsFile::LockKind::kExclusive)) return false;
     struct Release {
@@ -660,15 +707,17 @@ bool Table::append() {
     std::uint32_t n = c + 1;
     if (!file_locked_ && (!locks_.record_lockable(n) || !dbf_.lock(locks_.record(n), 1, OsFile::LockKind::kExclusive)))
       return false;
-    blank.push_back(kEndMark);
-    dbf_.write_at(hdr_.header_length + std::uint64_t(c) * hdr_.record_length, blank.data(), blank.size());
-    blank.pop_back();
-    hdr_.record_count = n;
-    today(hdr_.year, hdr_.month, hdr_.day);
-    char p[12];
-    encode_dbf_header_prefix(hdr_, p);
-    dbf_.write_at(0, p, 8);
     if (!file_locked_) locked_records_.push_back(n);
+    index_record_change(n, blank.data(), blank.data(), false, [&] {
+      blank.push_back(kEndMark);
+      dbf_.write_at(hdr_.header_length + std::uint64_t(c) * hdr_.record_length, blank.data(), blank.size());
+      blank.pop_back();
+      hdr_.record_count = n;
+      today(hdr_.year, hdr_.month, hdr_.day);
+      char p[12];
+      encode_dbf_header_prefix(hdr_, p);
+      dbf_.write_at(0, p, 8);
+    });
     count_ = n;
   }
   recno_ = count_;
@@ -677,8 +726,9 @@ bool Table::append() {
   rec_ = blank;
   orig_ = blank;
   loaded_ = true;
-  dirty_ = !orders_.empty();  // the indexes learn of the record when it is written
-  new_record_ = true;
+  // Exclusive appends: the indexes learn of the record when it is written.
+  dirty_ = mode_ == OpenMode::kExclusive && !orders_.empty();
+  new_record_ = mode_ == OpenMode::kExclusive;
   modified_ = true;
   return true;
 }
@@ -749,6 +799,12 @@ void Table::commit() {
   if (memo_.is_open()) memo_.sync();
 }
 
+// Pack writes the kept records to "<table>.new" and, when the table has memos, their memos
+// alone to "<memo>.new" (new block numbers in the copied records). With both complete,
+// the index files get their change marks, a marker file "<table>.pak" says the new files
+// are complete, the memo and the table take their names, and the marker goes. A stop before the marker
+// leaves leftovers that are removed; after it, finish_interrupted_pack() completes the
+// renames, so the table never meets the other memo file.
 void Table::pack() {
   require_exclusive("pack");
   flush_record();
@@ -759,6 +815,20 @@ void Table::pack() {
   today(hd.year, hd.month, hd.day);
   std::vector<char> head(hd.header_length);
   dbf_.read_exact(0, head.data(), head.size());  // fields and backlink as they are
+  // Memo fields whose texts are carried into a new memo file (binary ones keep the file).
+  std::vector<const FieldDesc*> memo_fields;
+  bool compact_memo = memo_.is_open();
+  for (const FieldDesc& f : hdr_.fields) {
+    if (f.type == 'M') memo_fields.push_back(&f);
+    if (f.type == 'G' || f.type == 'P') compact_memo = false;
+  }
+  std::string memo_tmp;
+  MemoFile new_memo;
+  if (compact_memo) {
+    memo_tmp = memo_.path() + ".new";
+    MemoFile::create(memo_tmp, memo_.kind(), memo_.kind() == MemoKind::kFpt ? memo_.block_size() : 0);
+    new_memo = MemoFile(memo_tmp, memo_.kind(), true, hdr_.version == 0x8B || hdr_.version == 0xCB);
+  }
   const std::size_t len = hdr_.record_length;
   const std::size_t batch = std::max<std::size_t>(1, (1u << 20) / len);
   std::vector<char> in(batch * len), kept;
@@ -771,9 +841,15 @@ void Table::pack() {
     kept.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
       const char* r = in.data() + i * len;
-      if (r[0] != '*') {
-        kept.insert(kept.end(), r, r + len);
-        ++kept_count;
+      if (r[0] == '*') continue;
+      kept.insert(kept.end(), r, r + len);
+      ++kept_count;
+      if (!compact_memo) continue;
+      char* copy = kept.data() + kept.size() - len;
+      for (const FieldDesc* f : memo_fields) {
+        std::uint32_t b = stored_memo_block(*f, copy + f->offset, path_, first + i);
+        std::uint32_t nb = b == 0 ? 0 : new_memo.write(0, memo_.read(b), false);
+        store_memo_block(*f, copy + f->offset, nb, path_);
       }
     }
     out.write_at(out_off, kept.data(), kept.size());
@@ -788,15 +864,31 @@ void Table::pack() {
   out.write_at(0, head.data(), head.size());
   out.sync();
   take_open_locks(out, true);
-  // Index files are removed before the new table takes the name, so that a crash in
-  // between leaves a table whose indexes are rebuilt on opening, never stale ones.
+  // The index files get their change marks before anything can make the new table take
+  // the name (the renames, or the marker that has them finished): a stop before they are
+  // rebuilt leaves files that the next opening rebuilds, never stale ones.
   std::vector<OrderInfo> defs = orders();
-  std::vector<std::string> index_files = index_file_paths();
   int order_no = current_order_;
-  close_indexes();
-  for (const std::string& f : index_files) remove_file_if_exists(f);
+  mark_indexes_for_rebuild();
   release_memory_map();
-  replace_file(tmp, path_);
+  std::string marker = path_ + ".pak";
+  if (compact_memo) {
+    new_memo.sync();
+    new_memo.close();
+    OsFile(marker, OsFile::Mode::kCreate).sync();
+    replace_file(marker, marker);  // makes the marker durable before any rename
+  }
+  if (compact_memo) {
+    std::string mp = memo_.path();
+    MemoKind kind = memo_.kind();
+    memo_.close();
+    replace_file(memo_tmp, mp);
+    replace_file(tmp, path_);
+    remove_file_if_exists(marker);
+    memo_ = MemoFile(mp, kind, true, hdr_.version == 0x8B || hdr_.version == 0xCB);
+  } else {
+    replace_file(tmp, path_);
+  }
   dbf_ = std::move(out);
   hdr_.record_count = kept_count;
   hdr_.year = hd.year; hdr_.month = hd.month; hdr_.day = hd.day;
@@ -805,6 +897,26 @@ void Table::pack() {
   build_index_files(defs);
   set_order(order_no);
   go_top();
+}
+
+bool Table::finish_interrupted_pack(const std::string& path_in) {
+  std::string path = resolve_path_nocase(path_in);
+  std::string marker = path + ".pak";
+  if (!file_exists(marker)) return false;
+  DbfHeader hd;
+  {
+    // Held exclusively while finishing: a pack still under way holds the table itself.
+    Table t(path, OpenMode::kExclusive);
+    hd = t.hdr_;
+    std::string mp = memo_path_for(path, hd.memo_kind());
+    if (hd.memo_kind() != MemoKind::kNone) {
+      std::string memo = resolve_path_nocase(mp);
+      if (file_exists(memo + ".new")) replace_file(memo + ".new", memo);
+    }
+    if (file_exists(path + ".new")) replace_file(path + ".new", path);
+  }
+  remove_file_if_exists(marker);
+  return true;
 }
 
 void Table::zap() {
@@ -826,10 +938,8 @@ void Table::zap() {
   out.sync();
   take_open_locks(out, true);
   std::vector<OrderInfo> defs = orders();
-  std::vector<std::string> index_files = index_file_paths();
   int order_no = current_order_;
-  close_indexes();
-  for (const std::string& f : index_files) remove_file_if_exists(f);
+  mark_indexes_for_rebuild();
   release_memory_map();
   replace_file(tmp, path_);
   dbf_ = std::move(out);

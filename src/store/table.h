@@ -16,6 +16,7 @@
 // every time, and index pages are re-read when the index file's change counter moved.
 // Locks are tried once; waiting and telling the user is the caller's business.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,14 @@ class Table {
   static void create(const std::string& path, const std::vector<FieldDesc>& fields,
                      TableFormat format = TableFormat::kFoxPro, bool overwrite = false);
 
+  // Puts right what opening only reports: a record count beyond the records the file
+  // holds, a cut-off last record, a missing end mark. The table is written anew as a copy
+  // ("<path>.new", renamed into place) while held exclusively. Returns what was changed,
+  // one line each (empty: nothing to do). Throws StoreError when the header itself is
+  // damaged (left as it is) and TableBusy when the table is in use. Its index files no
+  // longer match when records went: the caller rebuilds them.
+  static std::vector<std::string> repair(const std::string& path);
+
   // Opens an existing table; `path` is matched ignoring letter case when the exact name
   // is missing. Throws StoreError (missing, damaged) or TableBusy (held elsewhere).
   Table(const std::string& path, OpenMode mode);
@@ -101,6 +110,8 @@ class Table {
   void close();
   bool is_open() const { return dbf_.is_open(); }
   const std::string& path() const { return path_; }
+  // The memo file's path, or "" when the table has none.
+  std::string memo_path() const { return memo_.is_open() ? memo_.path() : std::string(); }
   OpenMode mode() const { return mode_; }
   bool shared() const { return mode_ == OpenMode::kShared; }
   const DbfHeader& header() const { return hdr_; }
@@ -150,7 +161,7 @@ class Table {
   bool hide_deleted() const { return hide_deleted_; }
 
   // ---- Record values (field by number or by name)
-  RecordRef record() const { return RecordRef{&hdr_.fields, data(), rec_.size()}; }
+  RecordRef record() const { return RecordRef{&hdr_.fields, data(), rec_.size(), recno_}; }
   bool deleted() const { return !rec_.empty() && data()[0] == '*'; }
   std::string get_text(int field) const;   // blanks kept (fixed width)
   double get_number(int field) const;
@@ -193,8 +204,14 @@ class Table {
   void recall();
   // Writes the record buffer and everything pending, and forces it to disk.
   void commit();
-  // Removes deleted records (exclusive only); indexes are rebuilt.
+  // Removes deleted records (exclusive only) and the memos only they used; indexes are
+  // rebuilt.
   void pack();
+  // Completes the renames of a pack that stopped after its new files were complete (found
+  // by its marker file); true when there was one. The index files carry change marks
+  // from that pack and are rebuilt when opened. Throws TableBusy while the table is in
+  // use (a pack under way holds it).
+  static bool finish_interrupted_pack(const std::string& path);
   // Removes every record (exclusive only).
   void zap();
   // Appends every record of `source` (deleted ones too unless `skip_deleted`), field by
@@ -251,13 +268,18 @@ class Table {
   bool seek_encoded(const std::string& key, bool soft, bool partial);
   std::uint32_t memo_block(int field) const;
   std::vector<std::string> order_keys(const char* record);
+  // Moves the record's keys from old_rec to new_rec, calling write_record (which writes the
+  // record to the table) under the index lock after the index files' change marks are set.
   void index_record_change(std::uint32_t recno, const char* old_rec, const char* new_rec,
-                           bool was_in_index);
+                           bool was_in_index, const std::function<void()>& write_record);
+  void promote_unique(Order& order, const std::string& key, std::uint32_t leaving);
   std::vector<std::string> index_file_paths() const;
   IndexFile& index_file(const std::string& cdx_path, bool create);
   void close_indexes();
   // Closes one index file and forgets its tags (nothing when it is not attached).
   void detach_index_file(const std::string& cdx_path);
+  // Closes the index files and sets their change marks (the table is about to be replaced).
+  void mark_indexes_for_rebuild();
   // Writes each index file of `defs` anew (temporary file renamed into place) from the
   // table and attaches its tags; the controlling order is restored by number.
   void build_index_files(const std::vector<OrderInfo>& defs);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <functional>
 
 #include "store/key_expression.h"
 #include "store/table.h"
@@ -16,20 +15,6 @@ std::string upper(std::string_view s) {
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
-}  // namespace
-
-namespace {
-struct IndexLock {
-  IndexLock(std::function<void()> unlock) : unlock_(std::move(unlock)) {}
-  ~IndexLock() {
-    try {
-      unlock_();
-    } catch (...) {
-      // A failed write was reported by the explicit flush before; only the unlock is left.
-    }
-  }
-  std::function<void()> unlock_;
-};
 }  // namespace
 
 // ---------------------------------------------------------------- index files
@@ -71,6 +56,12 @@ Table::IndexFile& Table::index_file(const std::string& cdx_path_in, bool create)
   if (lock) f->os.unlock(kIndexLockOffset, 1);
   index_files_.push_back(std::move(f));
   return *index_files_.back();
+}
+
+void Table::mark_indexes_for_rebuild() {
+  std::vector<std::string> files = index_file_paths();
+  close_indexes();
+  for (const std::string& f : files) CdxFile::mark_changing(f);
 }
 
 void Table::close_indexes() {
@@ -205,9 +196,9 @@ void Table::refresh_indexes() {
 // ---------------------------------------------------------------- keeping indexes current
 
 void Table::index_record_change(std::uint32_t recno, const char* old_rec, const char* new_rec,
-                                bool was_in_index) {
-  RecordRef oldr{&hdr_.fields, old_rec, hdr_.record_length};
-  RecordRef newr{&hdr_.fields, new_rec, hdr_.record_length};
+                                bool was_in_index, const std::function<void()>& write_record) {
+  RecordRef oldr{&hdr_.fields, old_rec, hdr_.record_length, recno};
+  RecordRef newr{&hdr_.fields, new_rec, hdr_.record_length, recno};
   struct Change {
     Order* order;
     bool had, has;
@@ -220,7 +211,10 @@ void Table::index_record_change(std::uint32_t recno, const char* old_rec, const 
   if (was_in_index) {
     while (from < len && old_rec[from] == new_rec[from]) ++from;
     while (to > from && old_rec[to - 1] == new_rec[to - 1]) --to;
-    if (from == to) return;
+    if (from == to) {
+      write_record();
+      return;
+    }
   }
   // Keys are computed first: a change that moves no key takes no index lock.
   for (auto& o : orders_) {
@@ -232,16 +226,45 @@ void Table::index_record_change(std::uint32_t recno, const char* old_rec, const 
     if (c.had == c.has && c.old_key == c.new_key) continue;
     changes.push_back(std::move(c));
   }
-  if (changes.empty()) return;
+  if (changes.empty()) {
+    write_record();
+    return;
+  }
   lock_indexes(true);
   IndexLock guard([this] { unlock_indexes(); });
+  for (Change& c : changes) c.order->file->cdx->begin_change();
+  write_record();
   for (Change& c : changes) {
-    if (c.had) c.order->tag->erase(c.old_key, recno);
-    if (c.has) c.order->tag->insert(c.new_key, recno);
+    CdxTag* t = c.order->tag;
+    if (c.had && t->erase(c.old_key, recno) && t->unique()) promote_unique(*c.order, c.old_key, recno);
+    if (c.has) t->insert(c.new_key, recno);
     c.order->file->dirty = true;
   }
   if (mode_ == OpenMode::kShared) {
     for (auto& f : index_files_) f->flush();  // before others may read: errors surface here
+  }
+}
+
+// A unique tag holds one record per key. When that record leaves the key, the first
+// other record with the key (in record order) takes its place.
+void Table::promote_unique(Order& order, const std::string& key, std::uint32_t leaving) {
+  CdxTag* t = order.tag;
+  std::vector<char> buf(hdr_.record_length);
+  std::string k;
+  for (std::uint32_t r = 1; r <= count_; ++r) {
+    if (r == leaving) continue;
+    if (r == recno_ && dirty_) {
+      std::memcpy(buf.data(), rec_.data(), buf.size());
+    } else {
+      read_record(r, buf.data());
+    }
+    RecordRef rec{&hdr_.fields, buf.data(), hdr_.record_length, r};
+    if (!t->includes(rec)) continue;
+    k = t->key_for(rec);
+    if (k == key) {
+      t->insert(k, r);
+      return;
+    }
   }
 }
 
@@ -343,7 +366,7 @@ void Table::build_index_files(const std::vector<OrderInfo>& defs) {
         std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(batch, count - first + 1));
         dbf_.read_exact(hdr_.header_length + std::uint64_t(first - 1) * len, buf.data(), n * len);
         for (std::uint32_t i = 0; i < n; ++i) {
-          RecordRef r{&hdr_.fields, buf.data() + i * len, len};
+          RecordRef r{&hdr_.fields, buf.data() + i * len, len, first + i};
           for (std::size_t t = 0; t < j.tags.size(); ++t) {
             j.tags[t]->compiled_key()->key(r, key);
             keys[t].append(key);

@@ -1,5 +1,6 @@
 #pragma once
 // Internal to Table: the index files attached to a work area and their tags.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,24 @@ struct Table::Order {
   IndexFile* file = nullptr;
   CdxTag* tag = nullptr;
   OrderInfo info;
+};
+
+// Releases the index lock when the scope ends (lock_indexes taken just before).
+class IndexLock {
+ public:
+  explicit IndexLock(std::function<void()> unlock) : unlock_(std::move(unlock)) {}
+  ~IndexLock() {
+    try {
+      unlock_();
+    } catch (...) {
+      // A failed write was reported by the explicit flush before; only the unlock is left.
+    }
+  }
+  IndexLock(const IndexLock&) = delete;
+  IndexLock& operator=(const IndexLock&) = delete;
+
+ private:
+  std::function<void()> unlock_;
 };
 
 }  // namespace store

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "store/os_file.h"
 #include "util/codepage.h"
@@ -19,7 +17,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Records what the catalogue tells the user; waits are short and counted.
+// A child process holding a lock on a table: it says when it holds it, and lets go when
+// told, answering once it has (pipes both ways: no timing involved).
+struct Holder {
+  pid_t pid = -1;
+  int release_fd = -1, done_fd = -1;
+  void release() {
+    if (release_fd < 0) return;
+    char c = 'r';
+    EXPECT_EQ(write(release_fd, &c, 1), 1);
+    EXPECT_EQ(read(done_fd, &c, 1), 1);
+    close(release_fd);
+    close(done_fd);
+    release_fd = done_fd = -1;
+  }
+};
+
+// Records what the catalogue tells the user; waits are counted, and the wait numbered
+// `release_at` has the holder let go.
 class RecordingUi : public StoreUi {
  public:
   void status(const std::string& text, bool) override { statuses.push_back(text); }
@@ -32,35 +47,41 @@ class RecordingUi : public StoreUi {
   bool esc_pressed() override { return esc; }
   void wait_half_second() override {
     ++waits;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (holder && waits == release_at) holder->release();
   }
   std::vector<std::string> statuses, progresses, infos, errors;
   int waits = 0;
   bool esc = false;
   bool answer_yes = true;
+  Holder* holder = nullptr;
+  int release_at = 0;
 };
 
-// A child process that opens `path` shared, takes a lock, tells us through a pipe and
-// keeps it for `hold_ms`.
-pid_t hold_lock(const std::string& path, bool whole_file, int hold_ms) {
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
+// A child process that opens `path` shared and takes a lock (record 1 or the file).
+Holder hold_lock(const std::string& path, bool whole_file) {
+  int ready[2], release[2], done[2];
+  EXPECT_EQ(pipe(ready), 0);
+  EXPECT_EQ(pipe(release), 0);
+  EXPECT_EQ(pipe(done), 0);
   pid_t pid = spawn([&] {
-    close(fds[0]);
     Table t(path, OpenMode::kShared);
     t.go_top();
     bool ok = whole_file ? t.lock_file() : t.lock_record(1);
     char c = ok ? '1' : '0';
-    (void)!write(fds[1], &c, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+    (void)!write(ready[1], &c, 1);
+    if (read(release[0], &c, 1) != 1) return 2;
+    t.close();
+    (void)!write(done[1], &c, 1);
     return ok ? 0 : 1;
   });
-  close(fds[1]);
+  close(ready[1]);
+  close(release[0]);
+  close(done[1]);
   char c = 0;
-  EXPECT_EQ(read(fds[0], &c, 1), 1);
-  close(fds[0]);
+  EXPECT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
   EXPECT_EQ(c, '1');
-  return pid;
+  return Holder{pid, release[1], done[0]};
 }
 
 class CatalogTest : public ::testing::Test {
@@ -135,7 +156,7 @@ TEST_F(CatalogTest, RecordLockWaitsAndGivesUp) {
   t.put_text("NRO_TERM", "04");
   t.commit();
   t.unlock_all();
-  pid_t holder = hold_lock(t.path(), false, 3000);
+  Holder holder = hold_lock(t.path(), false);
   t.go_top();
   select(42);
   EXPECT_FALSE(REC_LOCK(0));  // no second try
@@ -148,7 +169,8 @@ TEST_F(CatalogTest, RecordLockWaitsAndGivesUp) {
   EXPECT_FALSE(REC_LOCK(5));  // Esc gives up at once
   EXPECT_EQ(ui.waits, 10);
   ui.esc = false;
-  EXPECT_EQ(wait_exit(holder), 0);
+  holder.release();
+  EXPECT_EQ(wait_exit(holder.pid), 0);
   EXPECT_TRUE(REC_LOCK(0));  // free again
   t.unlock_all();
 }
@@ -156,25 +178,29 @@ TEST_F(CatalogTest, RecordLockWaitsAndGivesUp) {
 TEST_F(CatalogTest, FileLockWithoutLimitWaitsUntilTheOtherLetsGoEvenWithEsc) {
   ASSERT_TRUE(ABERTURA(52));
   Table& t = area(52);
-  pid_t holder = hold_lock(t.path(), true, 700);
+  Holder holder = hold_lock(t.path(), true);
+  ui.holder = &holder;
+  ui.release_at = 15;  // beyond any limit: only "until it succeeds" gets there
   select(52);
   ui.esc = true;
   EXPECT_TRUE(FIL_LOCK(0));
-  EXPECT_GE(ui.waits, 5);
+  EXPECT_EQ(ui.waits, 15);
   EXPECT_EQ(ui.statuses.back(), "Aguardando arquivo ficar disponivel");
   t.unlock_file();
-  EXPECT_EQ(wait_exit(holder), 0);
+  EXPECT_EQ(wait_exit(holder.pid), 0);
 }
 
 TEST_F(CatalogTest, AppendWaitsForTheOtherTerminal) {
   ASSERT_TRUE(ABERTURA(52));
   Table& t = area(52);
-  pid_t holder = hold_lock(t.path(), true, 300);
+  Holder holder = hold_lock(t.path(), true);
+  ui.holder = &holder;
+  ui.release_at = 3;
   select(52);
   EXPECT_TRUE(ADD_REC(5));  // got it when the other let go
-  EXPECT_GE(ui.waits, 1);
+  EXPECT_EQ(ui.waits, 3);
   t.unlock_all();
-  EXPECT_EQ(wait_exit(holder), 0);
+  EXPECT_EQ(wait_exit(holder.pid), 0);
 }
 
 TEST_F(CatalogTest, TableHeldExclusivelyElsewhereIsRefusedWithoutMessage) {
@@ -183,12 +209,14 @@ TEST_F(CatalogTest, TableHeldExclusivelyElsewhereIsRefusedWithoutMessage) {
   close_all_slots();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
   pid_t holder = spawn([&] {
     close(fds[0]);
     Table t(path, OpenMode::kExclusive);
     (void)!write(fds[1], "1", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    return 0;
+    char r;
+    return read(release[0], &r, 1) == 1 ? 0 : 2;
   });
   close(fds[1]);
   char c;
@@ -196,6 +224,7 @@ TEST_F(CatalogTest, TableHeldExclusivelyElsewhereIsRefusedWithoutMessage) {
   EXPECT_FALSE(ABERTURA(53));
   EXPECT_TRUE(ui.errors.empty());
   EXPECT_TRUE(ui.infos.empty());
+  ASSERT_EQ(write(release[1], "r", 1), 1);
   EXPECT_EQ(wait_exit(holder), 0);
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "store/cdx.h"
 
 namespace store::cdxtest {
@@ -55,7 +57,13 @@ inline std::string run(const std::string& command) {
   return out;
 }
 
-inline bool have_perl_reader() { return std::filesystem::exists("/usr/bin/index_dump"); }
+// Perl's index reader is an oracle the bootstrap installs: its absence is a failure of
+// the test that wanted it, never a silent pass.
+inline bool have_perl_reader() {
+  bool present = std::filesystem::exists("/usr/bin/index_dump");
+  if (!present) ADD_FAILURE() << "Perl's index_dump (libdbd-xbase-perl) is missing: scripts/bootstrap.sh installs it";
+  return present;
+}
 
 // Lines "key recno" as Perl's index_dump prints them (type: char or num).
 inline std::vector<std::string> perl_dump(const std::string& file, const std::string& tag, const std::string& type) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "store/table.h"
+#include "dbf_fuzz_ops.h"
 #include "store_test_util.h"
 
 using store::OpenMode;
@@ -107,7 +108,9 @@ TEST(Damage, MissingMemoFileIsNamed) {
 
 // Inputs kept from fuzzing the readers (fuzz/dbf_fuzz.cpp): odd tables from the corpus
 // and every crash input once fixed. Each must read cleanly or give a StoreError.
-TEST(Damage, FuzzRegressionsReadCleanlyOrFailWithStoreError) {
+// Every saved fuzz input goes through the harness's own operations (reads, then writes
+// over it); an empty folder means the regressions went missing.
+TEST(Damage, FuzzRegressionsReplayThroughTheHarnessOperations) {
   namespace fs = std::filesystem;
   int seen = 0;
   for (const auto& entry : fs::directory_iterator(STORE_REGRESSIONS_DIR)) {
@@ -117,16 +120,87 @@ TEST(Damage, FuzzRegressionsReadCleanlyOrFailWithStoreError) {
     SCOPED_TRACE(name);
     ++seen;
     TempDir dir;
-    std::string bytes = read_file(entry.path().string());
-    // Files hold the table, then optionally "\n--memo--\n" and the memo file.
-    std::string marker = "\n--memo--\n";
-    auto cut = bytes.find(marker);
-    write_file(dir / "t.dbf", bytes.substr(0, cut));
-    if (cut != std::string::npos) write_file(dir / "t.fpt", bytes.substr(cut + marker.size()));
+    dbf_fuzz::run_input(read_file(entry.path().string()), dir.path());
+  }
+  EXPECT_GT(seen, 0) << "no dbf-* inputs in " << STORE_REGRESSIONS_DIR;
+}
+
+// Two child pointers of an interior page swapped: every page still decodes, the walk
+// would merely go out of order and seeks would miss. The cheap check between levels
+// turns that into a reported error instead of a silently missing record.
+TEST(Damage, SwappedChildPagesAreReportedNotWalked) {
+  TempDir dir;
+  std::string path = dir / "s.dbf";
+  Table::create(path, {field("K", 'C', 12)});
+  constexpr int kRecords = 3000;
+  {
+    Table t(path, OpenMode::kExclusive);
+    for (int r = 1; r <= kRecords; ++r) {
+      t.append();
+      t.put_text(0, "key" + std::to_string(100000 + r));
+    }
+    t.create_index(dir / "s.cdx", "K", "K");
+  }
+  std::string cdx = read_file(dir / "s.cdx");
+  // The tag's root: the one page marked root and not leaf (attribute 1).
+  std::size_t root = 0;
+  for (std::size_t off = 1024; off + 512 <= cdx.size(); off += 512)
+    if (cdx[off] == 1 && cdx[off + 1] == 0) root = off;
+  ASSERT_NE(root, 0u) << "the tag has no interior root";
+  ASSERT_GE(static_cast<unsigned char>(cdx[root + 2]), 2);
+  // Interior entries from byte 12: key (12 bytes), record number, child page (4 bytes each).
+  const std::size_t entry = 12 + 8, child0 = root + 12 + 12 + 4, child1 = child0 + entry;
+  std::string a = cdx.substr(child0, 4), b = cdx.substr(child1, 4);
+  cdx.replace(child0, 4, b);
+  cdx.replace(child1, 4, a);
+  write_file(dir / "s.cdx", cdx);
+
+  Table t(path, OpenMode::kShared);
+  t.attach_index(dir / "s.cdx");
+  int errors = 0, missed = 0;
+  for (int r = 1; r <= kRecords; ++r) {
+    std::string key = "key" + std::to_string(100000 + r);
     try {
-      read_everything(dir / "t.dbf");
-    } catch (const StoreError&) {
+      if (!t.seek(key) || t.get_text(0).substr(0, key.size()) != key) ++missed;
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("s.cdx"), std::string::npos) << e.what();
+      ++errors;
     }
   }
-  SUCCEED() << seen << " inputs";
+  EXPECT_EQ(missed, 0);
+  EXPECT_GT(errors, 0);
+  EXPECT_THROW(
+      {
+        for (t.go_top(); !t.eof(); t.skip()) {
+        }
+      },
+      StoreError);
+}
+
+// A memo file whose next-free pointer points back into written memos: a new memo would
+// overwrite them. The write is refused as damage and every memo stays as it was.
+TEST(Damage, MemoNextFreeInsideTheDataIsRefused) {
+  TempDir dir;
+  std::string path = sample(dir);
+  std::string fpt = read_file(dir / "good.fpt");
+  std::string damaged = fpt;
+  damaged[0] = damaged[1] = damaged[2] = 0;
+  damaged[3] = 8;  // block 8 of 64 bytes: the first memo
+  write_file(dir / "good.fpt", damaged);
+  {
+    Table t(path, OpenMode::kExclusive);
+    t.go_to(1);
+    try {
+      t.put_memo(2, std::string(500, 'n'));
+      ADD_FAILURE() << "the memo was written";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("good.fpt"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(read_file(dir / "good.fpt"), damaged);
+  Table t(path, OpenMode::kShared);
+  for (int r = 1; r <= 3; ++r) {
+    t.go_to(static_cast<std::uint32_t>(r));
+    EXPECT_EQ(t.get_memo(2), std::string(99 + r, 'm'));
+  }
 }

@@ -41,7 +41,7 @@ struct RecordFixture {
       }
     }
   }
-  RecordRef ref() const { return RecordRef{&fields, data.data(), data.size()}; }
+  RecordRef ref() const { return RecordRef{&fields, data.data(), data.size(), 0}; }
 };
 
 class KeyExpressionTest : public ::testing::Test {
@@ -209,7 +209,7 @@ TEST_F(KeyExpressionTest, LongCharacterKeysAreCutToTheLimit) {
   for (int i = 0; i < 512; ++i) data[static_cast<std::size_t>(i) + 1] = static_cast<char>('a' + i % 26);
   KeyExpression k = KeyExpression::parse("upper(DESCRICAO)", fields);
   EXPECT_EQ(k.length(), kMaxCharKeyLength);
-  std::string key = k.key(RecordRef{&fields, data.data(), data.size()});
+  std::string key = k.key(RecordRef{&fields, data.data(), data.size(), 0});
   ASSERT_EQ(key.size(), 240u);
   EXPECT_EQ(key.substr(0, 3), "ABC");
 }

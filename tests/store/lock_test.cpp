@@ -123,34 +123,29 @@ TEST_P(LockOffsets, UseTheXBaseOffsetsAndExcludeEachOther) {
   t.unlock_file();
   EXPECT_EQ(other([](Table& o) { return o.lock_file(); }), 0);
 
-  // The append lock, held by a process that does not use our code; it says so on a pipe
-  // once it holds the lock and keeps it until the pipe back is closed.
+  // The append lock, held by a process that does not use our code: it says when it holds
+  // the byte and keeps it until told to let go (pipes both ways).
   int held[2], release[2];
   ASSERT_EQ(::pipe(held), 0);
   ASSERT_EQ(::pipe(release), 0);
   pid_t holder = spawn([&] {
-    ::close(release[1]);  // only the test's end keeps the pipe open
-    ::close(held[0]);
     int fd = ::open(path.c_str(), O_RDWR);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(append_lock);
     fl.l_len = 1;
-    if (::fcntl(fd, F_SETLK, &fl) != 0) return 1;
-    char c = 'L';
-    if (::write(held[1], &c, 1) != 1) return 2;
-    ::read(release[0], &c, 1);  // returns when the test closes its end
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) return 2;
+    char b = 'h';
+    if (::write(held[1], &b, 1) != 1) return 3;
+    if (::read(release[0], &b, 1) != 1) return 4;
     return 0;
   });
-  ::close(held[1]);
-  ::close(release[0]);
-  char c = 0;
-  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  char b;
+  ASSERT_EQ(::read(held[0], &b, 1), 1) << "the holder could not take the append lock";
   EXPECT_FALSE(t.append());
-  ::close(release[1]);
+  ASSERT_EQ(::write(release[1], "r", 1), 1);
   EXPECT_EQ(wait_exit(holder), 0);
-  ::close(held[0]);
   EXPECT_TRUE(t.append());
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "store/catalog.h"
 #include "store/field.h"
 
 namespace store_test {
@@ -95,6 +96,51 @@ inline int wait_exit(pid_t pid) {
   int st = 0;
   ::waitpid(pid, &st, 0);
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+}  // namespace store_test
+
+namespace store_test {
+
+// The store's messages, kept for the test to look at (no waits, no Esc; questions: yes).
+class RecordingUi : public store::StoreUi {
+ public:
+  std::vector<std::string> statuses, errors, informations;
+  void clear() {
+    statuses.clear();
+    errors.clear();
+    informations.clear();
+  }
+  void status(const std::string& text, bool) override { statuses.push_back(text); }
+  void clear_status() override {}
+  void progress(const std::string&) override {}
+  void close_progress() override {}
+  void information(const std::vector<std::string>& lines, const std::string&) override {
+    for (const auto& l : lines) informations.push_back(l);
+  }
+  void error(const std::vector<std::string>& lines, const std::string&) override {
+    for (const auto& l : lines) errors.push_back(l);
+  }
+  bool ask_yes_no(const std::vector<std::string>&, const std::string&) override { return true; }
+  bool esc_pressed() override { return false; }
+  void wait_half_second() override {}
+};
+
+}  // namespace store_test
+
+namespace store_test {
+
+// The folder of the second xBase engine's programs: $RENDAX_XBASE_PEER, or
+// shared/tools/xbase-peer beside the repository (or beside its worktree folder); "" when
+// absent (tests using it then skip, saying so).
+inline std::string xbase_peer_dir() {
+  std::vector<std::string> candidates;
+  if (const char* env = std::getenv("RENDAX_XBASE_PEER")) candidates.push_back(env);
+  candidates.push_back(std::string(STORE_SOURCE_DIR) + "/../shared/tools/xbase-peer");
+  candidates.push_back(std::string(STORE_SOURCE_DIR) + "/../../shared/tools/xbase-peer");
+  for (const auto& c : candidates)
+    if (std::filesystem::is_directory(c)) return std::filesystem::weakly_canonical(c).string();
+  return "";
 }
 
 }  // namespace store_test

@@ -315,3 +315,76 @@ TEST(TableIndex, AnotherProcessSeesNewKeysAtTheNextSeek) {
   reader.go_bottom();
   EXPECT_EQ(reader.recno(), 2000u);
 }
+
+// A unique tag holds the first record of each key; when that record takes another key,
+// the next record with the old key takes its place (in one process and across two).
+TEST(TableIndex, UniqueTagPromotesAnotherRecordWhenTheIndexedOneLeavesItsKey) {
+  for (OpenMode mode : {OpenMode::kExclusive, OpenMode::kShared}) {
+    SCOPED_TRACE(mode == OpenMode::kShared ? "shared" : "exclusive");
+    TempDir dir;
+    std::string path = dir / "u.dbf";
+    Table::create(path, {field("K", 'C', 4)});
+    {
+      Table t(path, OpenMode::kExclusive);
+      for (const char* k : {"AAAA", "BBBB", "AAAA", "AAAA"}) {
+        t.append();
+        t.put_text(0, k);
+      }
+      t.create_index(dir / "u.cdx", "K", "K", "", false, true);
+    }
+    Table t(path, mode);
+    t.attach_index(dir / "u.cdx");
+    ASSERT_TRUE(t.seek("AAAA"));
+    EXPECT_EQ(t.recno(), 1u);
+    ASSERT_TRUE(t.lock_record());
+    t.put_text(0, "CCCC");
+    t.unlock_all();
+    ASSERT_TRUE(t.seek("AAAA"));
+    EXPECT_EQ(t.recno(), 3u);  // promoted: the first other record with the key
+    ASSERT_TRUE(t.seek("CCCC"));
+    EXPECT_EQ(t.recno(), 1u);
+    // Record 3 leaves too; then record 4 holds AAAA, and a record returning to AAAA
+    // does not displace it.
+    t.go_to(3);
+    ASSERT_TRUE(t.lock_record());
+    t.put_text(0, "DDDD");
+    t.unlock_all();
+    ASSERT_TRUE(t.seek("AAAA"));
+    EXPECT_EQ(t.recno(), 4u);
+    t.go_to(1);
+    ASSERT_TRUE(t.lock_record());
+    t.put_text(0, "AAAA");
+    t.unlock_all();
+    ASSERT_TRUE(t.seek("AAAA"));
+    EXPECT_EQ(t.recno(), 4u);
+    std::vector<std::string> walked;
+    for (t.go_top(); !t.eof(); t.skip()) walked.push_back(t.get_text(0) + std::to_string(t.recno()));
+    EXPECT_EQ(walked, (std::vector<std::string>{"AAAA4", "BBBB2", "DDDD3"}));
+  }
+}
+
+// RECNO() in a key: each record's own number, kept right by appends and by pack.
+TEST(TableIndex, RecnoInKeyExpressions) {
+  TempDir dir;
+  std::string path = dir / "n.dbf";
+  Table::create(path, {field("K", 'C', 3)});
+  Table t(path, OpenMode::kExclusive);
+  for (const char* k : {"XYZ", "ABC", "XYZ"}) {
+    t.append();
+    t.put_text(0, k);
+  }
+  t.create_index(dir / "n.cdx", "KR", "K+STR(RECNO(),7)");
+  t.append();
+  t.put_text(0, "ABC");
+  std::vector<std::string> keys;
+  for (t.go_top(); !t.eof(); t.skip()) keys.push_back(t.current_key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"ABC      2", "ABC      4", "XYZ      1", "XYZ      3"}));
+  t.go_to(1);
+  t.delete_record();
+  t.pack();
+  keys.clear();
+  for (t.go_top(); !t.eof(); t.skip()) keys.push_back(t.current_key() + "@" + std::to_string(t.recno()));
+  EXPECT_EQ(keys, (std::vector<std::string>{"ABC      1@1", "ABC      3@3", "XYZ      2@2"}));
+  ASSERT_TRUE(t.seek("XYZ      2"));
+  EXPECT_EQ(t.recno(), 2u);
+}

@@ -208,7 +208,10 @@ TEST(Table, EndMarkIsToleratedEitherWay) {
   }
 }
 
-TEST(Table, RecordCountIsReconciledWithTheFileSize) {
+// Opening never changes a file: a count the file does not bear out is reported on the
+// status line and read as far as the records go; only the repair puts it right, saying what
+// it changed.
+TEST(Table, MiscountedTableIsReportedOnOpeningAndLeftAsItIs) {
   TempDir dir;
   std::string path = dir / "r.dbf";
   Table::create(path, {field("A", 'C', 4)});
@@ -221,29 +224,87 @@ TEST(Table, RecordCountIsReconciledWithTheFileSize) {
   }
   const std::string whole = read_file(path);
   const std::size_t header = whole.size() - 1 - 5 * 5;
-  // Cut in the middle of record 5 (header still says 5): four whole records remain.
-  write_file(path, whole.substr(0, header + 4 * 5 + 2));
-  {
-    Table shared(path, OpenMode::kShared);
-    EXPECT_EQ(shared.record_count(), 4u);
+  std::string more_counted = whole;
+  more_counted[4] = 7;  // the header counts two records the file does not hold
+  std::string less_counted = whole;
+  less_counted[4] = 3;  // an append whose header update was cut off
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint32_t readable;
+    const char* reported;  // part of the status line; nullptr: nothing said
+    std::uint32_t repaired_count;
+  };
+  const Case cases[] = {
+      {"cut in record 5", whole.substr(0, header + 4 * 5 + 2), 4, "counts 5 records, the file holds 4", 4},
+      {"counts 7", more_counted, 5, "counts 7 records, the file holds 5", 5},
+      {"counts 3", less_counted, 3, "2 records after the counted ones", 3},
+  };
+  store_test::RecordingUi ui;
+  store::set_store_ui(&ui);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(path, c.bytes);
+    for (OpenMode mode : {OpenMode::kShared, OpenMode::kExclusive, OpenMode::kReadOnly}) {
+      ui.clear();
+      {
+        Table t(path, mode);
+        EXPECT_EQ(t.record_count(), c.readable);
+        t.go_bottom();
+        EXPECT_EQ(t.get_text(0), "r" + std::to_string(c.readable) + "  ");
+      }
+      EXPECT_EQ(read_file(path), c.bytes);  // not a byte changed
+      bool exclusive_only = c.readable == 3;
+      if (exclusive_only && mode != OpenMode::kExclusive) continue;
+      ASSERT_EQ(ui.statuses.size(), 1u);
+      EXPECT_NE(ui.statuses[0].find(c.reported), std::string::npos) << ui.statuses[0];
+      EXPECT_NE(ui.statuses[0].find("r.dbf"), std::string::npos) << ui.statuses[0];
+    }
+    std::vector<std::string> changes = Table::repair(path);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_NE(changes[0].find("r.dbf"), std::string::npos);
+    std::string repaired = read_file(path);
+    EXPECT_EQ(count_in_header(repaired), c.repaired_count);
+    EXPECT_EQ(repaired.size(), header + c.repaired_count * 5 + 1);
+    EXPECT_EQ(repaired.back(), '\x1A');
+    ui.clear();
+    { Table t(path, OpenMode::kExclusive); }
+    EXPECT_TRUE(ui.statuses.empty());
+    EXPECT_TRUE(Table::repair(path).empty());  // nothing left to put right
   }
+  store::set_store_ui(nullptr);
+}
+
+// A header whose field width and record length are both one byte off: the records no
+// longer line up with the file. Opening reports it and the file stays as it was.
+TEST(Table, OpeningADamagedTableChangesNothing) {
+  TempDir dir;
+  std::string path = dir / "d.dbf";
+  Table::create(path, {field("A", 'C', 10), field("B", 'C', 8)});
   {
     Table t(path, OpenMode::kExclusive);
-    EXPECT_EQ(t.record_count(), 4u);
-    t.go_bottom();
-    EXPECT_EQ(t.get_text(0), "r4  ");
+    for (int i = 0; i < 200; ++i) {
+      t.append();
+      t.put_text(0, "rec" + std::to_string(i));
+    }
   }
-  EXPECT_EQ(count_in_header(read_file(path)), 4u);  // the header was put right
-  // A whole record written after the counted ones (header update lost): kept.
-  std::string bytes = whole;
-  bytes[4] = 3;
+  std::string bytes = read_file(path);
+  bytes[10] = static_cast<char>(bytes[10] + 1);  // record length 19 -> 20
+  bytes[32 + 32 + 16] = 9;                       // field B: 8 -> 9
   write_file(path, bytes);
-  {
-    Table t(path, OpenMode::kExclusive);
-    EXPECT_EQ(t.record_count(), 5u);
-    t.go_bottom();
-    EXPECT_EQ(t.get_text(0), "r5  ");
+  store_test::RecordingUi ui;
+  store::set_store_ui(&ui);
+  for (OpenMode mode : {OpenMode::kExclusive, OpenMode::kShared}) {
+    ui.clear();
+    {
+      Table t(path, mode);
+      EXPECT_EQ(t.record_count(), 190u);  // 200 * 19 bytes hold 190 records of 20
+    }
+    ASSERT_EQ(ui.statuses.size(), 1u);
+    EXPECT_NE(ui.statuses[0].find("d.dbf: the header counts 200 records, the file holds 190"), std::string::npos);
+    EXPECT_EQ(read_file(path), bytes);
   }
+  store::set_store_ui(nullptr);
 }
 
 TEST(Table, MemoIsRewrittenInPlaceWhenItFitsAndMovedWhenItGrows) {
@@ -354,4 +415,40 @@ TEST(Table, CopyToWritesAWholeNewTableOverTheOldOne) {
   Table old(dir / "dst.dbf", OpenMode::kShared);
   EXPECT_EQ(old.get_memo(1), "old memo");
   EXPECT_FALSE(store::file_exists(dir / "dst.dbf.cpy.dbf"));
+}
+
+// Pack keeps only the memos of the records it keeps: the memo file shrinks with the
+// table, and every kept record still reads its own memo.
+TEST(Table, PackCompactsTheMemoFile) {
+  TempDir dir;
+  std::string path = dir / "p.dbf";
+  Table::create(path, {field("ID", 'N', 6), field("M", 'M')});
+  Table t(path, OpenMode::kExclusive);
+  for (int r = 1; r <= 90; ++r) {
+    t.append();
+    t.put_number("ID", r);
+    t.put_memo("M", std::string(900, static_cast<char>('a' + r % 26)) + std::to_string(r));
+    if (r % 3 != 0) t.delete_record();
+  }
+  t.commit();
+  auto before = std::filesystem::file_size(dir / "p.fpt");
+  t.pack();
+  auto after = std::filesystem::file_size(dir / "p.fpt");
+  EXPECT_LT(after, before / 2);
+  ASSERT_EQ(t.record_count(), 30u);
+  for (std::uint32_t r = 1; r <= 30; ++r) {
+    t.go_to(r);
+    int id = static_cast<int>(t.get_number("ID"));
+    EXPECT_EQ(id, static_cast<int>(r) * 3);
+    EXPECT_EQ(t.get_memo("M"), std::string(900, static_cast<char>('a' + id % 26)) + std::to_string(id));
+  }
+  t.append();
+  t.put_memo("M", "after pack");
+  t.close();
+  Table again(path, OpenMode::kShared);
+  again.go_to(31);
+  EXPECT_EQ(again.get_memo("M"), "after pack");
+  again.go_to(30);
+  EXPECT_EQ(again.get_memo("M"), std::string(900, static_cast<char>('a' + 90 % 26)) + "90");
+  EXPECT_FALSE(store::file_exists(path + ".pak"));
 }
