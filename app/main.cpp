@@ -10,11 +10,13 @@
 // and message-box answers from LIST (YES, NO, CANCEL, OK, CLOSE); when the keys run
 // out the program ends. --dump writes the final screen, status line and every message
 // box shown.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "shell/context.h"
 #include "shell/data_files.h"
 #include "shell/startup.h"
+#include "shell/store_ui_bridge.h"
 #include "shell/window_layer.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
@@ -33,7 +36,8 @@ namespace {
 
 struct Options {
   bool headless = false;
-  std::string keys, answers, dump, terminal, create_folder;
+  std::string keys, answers, dump, create_folder;
+  std::optional<std::string> terminal;  // given (perhaps empty or wrong) or not
 };
 
 bool take(const char* arg, const char* name, std::string& value) {
@@ -51,12 +55,13 @@ Options parse(int argc, char** argv) {
     else if (take(a, "--keys", o.keys) || take(a, "--answers", o.answers) || take(a, "--dump", o.dump) ||
              take(a, "--create-data-folder", o.create_folder))
       continue;
-    else if (a[0] != '-') o.terminal = a;
+    else if (a[0] != '-' || std::isdigit(static_cast<unsigned char>(a[1])))
+      o.terminal = a;  // "-5" is a (wrong) terminal number, not an option
   }
   return o;
 }
 
-int run_shell(platform::Console& console, const std::string& terminal) {
+int run_shell(platform::Console& console, const std::optional<std::string>& terminal) {
   shell::set_console(&console);
   shell::start_window_layer();
   shell::connect_data_files();
@@ -76,6 +81,10 @@ int run_headless(const Options& o) {
     return 2;
   }
   int code = run_shell(console, o.terminal);
+  if (!console.script_error().empty()) {
+    std::cerr << "rendax2023: " << console.script_error() << "\n";
+    code = 2;
+  }
   if (!o.dump.empty()) {
     if (o.dump == "-") {
       std::cout << console.report();
@@ -96,6 +105,7 @@ class ConsoleStoreUi : public store::StoreUi {
   void close_progress() override {}
   void information(const std::vector<std::string>& lines, const std::string&) override { print(lines); }
   void error(const std::vector<std::string>& lines, const std::string&) override { print(lines); }
+  void report(const store::StoreError& e) override { print(shell::store_error_lines(e)); }
   bool ask_yes_no(const std::vector<std::string>&, const std::string&) override { return false; }
   bool esc_pressed() override { return false; }
   void wait_half_second() override {}

@@ -168,7 +168,13 @@ bool HeadlessConsole::refill() {
   } else if (u.rfind("PICK:", 0) == 0) {
     int id = find_menu_item(menu(active_window() == 0 ? 0 : active_window()), arg());
     if (id == 0) id = find_menu_item(menu(0), arg());
-    if (id == 0) throw std::invalid_argument("no menu item with the text: " + arg());
+    if (id == 0) {
+      // The run cannot go on as scripted: it ends here, as when the keys run out, and
+      // the caller reports the fault.
+      script_error_ = "no menu item with the text: " + arg();
+      script_.clear();
+      return false;
+    }
     events_.push_back(Event{EventKind::Menu, id});
   } else if (u.rfind("BUTTON:", 0) == 0) {
     events_.push_back(Event{EventKind::Button, std::stoi(arg())});

@@ -40,7 +40,8 @@ struct HeadlessButton {
 // Parses a key script: comma-separated steps such as
 //   ENTER, ESC, F2, ALT+T, CTRL+W, UP, PGDN, TEXT:abc, KEY:279, MENU:1005, PICK:Terminar, BUTTON:2, CLOSE
 // TEXT takes UTF-8 and types CP850 bytes; PICK finds a menu item by its text without '&'
-// at the moment it is read. Throws std::invalid_argument naming a step it does not know.
+// at the moment it is read (a text no item holds ends the script; see script_error()).
+// Throws std::invalid_argument naming a step it does not know.
 std::vector<std::string> split_script(const std::string& script);
 // Parses message-box answers: YES, NO, CANCEL, OK, CLOSE (also S, N, I).
 std::vector<MessageAnswer> parse_answers(const std::string& script);
@@ -66,6 +67,8 @@ class HeadlessConsole : public Console {
   const std::vector<MenuNode>& menu(int handle = 0) const;
   std::vector<std::pair<int, int>> beeps() const { return beeps_; }
   bool script_done() const { return script_.empty() && events_.empty(); }
+  // Why the script stopped before its end (a PICK no menu item matched); empty otherwise.
+  const std::string& script_error() const { return script_error_; }
   // A readable report: screen rows, status line, message boxes shown (UTF-8).
   std::string report() const;
 
@@ -111,6 +114,7 @@ class HeadlessConsole : public Console {
 
   ScreenBuffer screen_;
   std::deque<std::string> script_;
+  std::string script_error_;
   std::deque<Event> events_;
   std::deque<MessageAnswer> answers_;
   std::vector<ShownMessage> messages_;

@@ -15,6 +15,8 @@
 #include "shell/update_check.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
+#include "util/paths.h"
+#include "util/text.h"
 
 namespace shell {
 namespace {
@@ -67,7 +69,7 @@ void put_due_dates(store::Table& t, const std::vector<Date>& dates) {
 
 std::string home_folder(const std::string& name) {
   const char* home = std::getenv("HOME");
-  return (fs::path(home && *home ? home : "/") / name).string();
+  return util::from_disk_path((fs::path(home && *home ? home : "/") / name).string());
 }
 
 }  // namespace
@@ -75,9 +77,10 @@ std::string home_folder(const std::string& name) {
 void sync_catalog_settings() {
   auto& g = G();
   auto& s = store::catalog_settings();
-  s.base_folder = without_separator(g.ROTADEF);
-  s.data_folder = without_separator(g.LOCARQ.empty() ? g.ROTADEF : g.LOCARQ);
-  s.work_folder = without_separator(g.LOCTRAB.empty() ? s.data_folder : g.LOCTRAB);
+  // The catalogue opens files: its folders are paths on disk.
+  s.base_folder = util::to_disk_path(without_separator(g.ROTADEF));
+  s.data_folder = util::to_disk_path(without_separator(g.LOCARQ.empty() ? g.ROTADEF : g.LOCARQ));
+  s.work_folder = g.LOCTRAB.empty() ? s.data_folder : util::to_disk_path(without_separator(g.LOCTRAB));
   s.year = g.CANOATUAL;
   s.terminal = g.NUSU;
   s.progress_messages = g.MOS_MENS;
@@ -88,8 +91,11 @@ void sync_catalog_settings() {
 bool CONFIGURA(const std::string& terminal) {
   auto& g = G();
   sync_catalog_settings();
+  int failures_before = store_failures_reported();
   if (!store::ABERTURA(kConfig)) {
-    AVISOSN(u8"Arquivo de configuração sendo usado no momento"_cp, 8);
+    // "In use" only when no other cause was given (no permission, disk full, ...).
+    if (store_failures_reported() == failures_before)
+      AVISOSN(u8"Arquivo de configuração sendo usado no momento"_cp, 8);
     return false;
   }
   store::Table& t = store::area(kConfig);
@@ -233,8 +239,7 @@ void record_current_folder() {
   store::Table* list = store::slot(kFolders);
   if (!list) return;
   std::string folder = without_separator(g.LOCARQ);
-  std::string key = folder;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string key = util::upper_cp850(folder);  // as the index's UPPER(DIRETOR) has it
   store::select(kFolders);
   if (list->seek(key)) {
     if (list->get_text("SELEC") != "S" && store::REC_LOCK(5)) {

@@ -13,6 +13,7 @@
 #include "shell/official_program.h"
 #include "shell/window_layer.h"
 #include "store/catalog.h"
+#include "store/layouts.h"
 #include "util/codepage.h"
 #include "util/text.h"
 
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace k = platform::keys;
 
 constexpr int kEntryWidth = 76;
+constexpr int kConfigTable = 42;  // the terminal configuration, whose folder fields set the limit
 
 std::string with_separator(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
@@ -38,12 +40,29 @@ bool is_official(const std::string& kind) { return kind == " IRPF"; }
 
 }  // namespace
 
+std::size_t stored_folder_width() {
+  for (const auto& field : store::layout_of(kConfigTable))
+    if (field.name == "ROTADOANO") return static_cast<std::size_t>(field.length);
+  return 80;
+}
+
+bool folder_fits(const std::string& folder) {
+  std::size_t width = stored_folder_width();
+  if (folder.size() <= width) return true;
+  AVISOSN(std::vector<std::string>{"O nome da pasta abaixo tem " + std::to_string(folder.size()) + " caracteres;",
+                                   u8"o limite é "_cp + std::to_string(width) + ". Escolha uma pasta de nome mais curto.",
+                                   folder},
+          8, {}, "Pasta");
+  return false;
+}
+
 bool CRI_NDIR(const std::string& folder, const std::string& label) {
   std::error_code ec;
-  if (fs::is_directory(resolve_case(folder), ec)) return true;
+  std::string on_disk = util::to_disk_path(folder);
+  if (fs::is_directory(resolve_case(on_disk), ec)) return true;
   if (AVISOSN(std::vector<std::string>{"Pasta nova para " + label + "?", "Cria a nova pasta?"}, 2) != "S") return false;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) {
+  fs::create_directories(on_disk, ec);
+  if (!fs::is_directory(on_disk, ec)) {
     AVISOSN("Problemas ao criar a pasta " + folder, 8);
     return false;
   }
@@ -89,7 +108,7 @@ std::string NOVA_ROTA(const std::string& current, const std::string& kind, int w
       answer += '/';
       break;
     }
-    if (CRI_NDIR(answer, kind)) break;
+    if (folder_fits(answer) && CRI_NDIR(answer, kind)) break;
   }
   if (official) key_bindings().set(k::alt_letter('P'), earlier);
   LDLGCLOSE();
@@ -104,7 +123,7 @@ void SELAREA(int mode) {
     if (cancelled || folder.empty()) return;
     g.DIRTRAB = without_separator(folder);
     g.LOCTRAB = with_separator(g.DIRTRAB);
-    store::catalog_settings().work_folder = g.DIRTRAB;
+    store::catalog_settings().work_folder = util::to_disk_path(g.DIRTRAB);
     store_terminal_settings({"DIRTRAB"});
   } else if (mode == 2) {
     bool cancelled = false;
@@ -117,7 +136,7 @@ void SELAREA(int mode) {
 }
 
 bool CONFER_DIR(const std::string& folder) {
-  if (util::VERDIR(folder)) return true;
+  if (util::VERDIR(util::to_disk_path(folder))) return true;
   MENS(0, "<Dir> " + folder + u8"não encontrado. Assumindo o padrão!"_cp);
   return false;
 }

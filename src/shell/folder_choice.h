@@ -1,6 +1,7 @@
 #pragma once
 // Choosing folders: the work folder and the official program's folder (SELAREA), the
 // dialog that asks a folder (NOVA_ROTA) and the creation of a missing folder (CRI_NDIR).
+#include <cstddef>
 #include <string>
 
 namespace shell {
@@ -12,6 +13,12 @@ void SELAREA(int mode);
 // Asks a new folder for `current` (kind " Rendax20" + year or " IRPF"). Returns the
 // chosen folder padded to `width`; `cancelled` is set when the user left with Esc.
 std::string NOVA_ROTA(const std::string& current, const std::string& kind, int width, bool* cancelled = nullptr);
+
+// The longest folder name the terminal configuration and the folder list keep.
+std::size_t stored_folder_width();
+// True when `folder` fits the stored folder fields; otherwise the user is told (a cut
+// name would name another folder) and the result is false.
+bool folder_fits(const std::string& folder);
 
 // True when the folder exists or was created after the user agreed.
 bool CRI_NDIR(const std::string& folder, const std::string& label);

@@ -298,7 +298,7 @@ void auxiliary_lists(int sub) {
       default: break;
     }
   } catch (const store::StoreError& e) {
-    store::store_ui().error({e.what()});
+    store::store_ui().report(e);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "shell/table_browse.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace shell {
@@ -165,7 +166,7 @@ int collect_history(const std::string& year4) {
     AVISOSN(none, 8);
     return 0;
   }
-  std::vector<std::string> files = dec_files(folder);
+  std::vector<std::string> files = dec_files(util::to_disk_path(folder));
   int count = 0;
   if (files.empty()) {
     AVISOSN(none, 8);
@@ -180,14 +181,14 @@ int collect_history(const std::string& year4) {
       }
       std::optional<HistoryRecord> record = parse_dec_lines(lines);
       if (!record) {
-        MENS(0, u8"Arquivo sem dados de declaração: "_cp + fs::path(*it).filename().string());
+        MENS(0, u8"Arquivo sem dados de declaração: "_cp + util::from_disk_path(fs::path(*it).filename().string()));
         continue;
       }
       try {
         store_history(*record);
         ++count;
       } catch (const store::StoreError& e) {
-        store::store_ui().error({e.what()});
+        store::store_ui().report(e);
         break;
       }
     }

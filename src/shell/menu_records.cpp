@@ -150,7 +150,7 @@ bool store_into(int n, std::initializer_list<std::string_view> names) {
     t.unlock_record(t.recno());
     return true;
   } catch (const store::StoreError& e) {
-    store::store_ui().error({e.what()});
+    store::store_ui().report(e);
     return false;
   }
 }
@@ -187,7 +187,7 @@ ConfigurationTables::ConfigurationTables() {
     if (store::slot(kTerminalTable)) on_terminal_record();
     opened_ = store::slot(kOfficeTable) && store::slot(kTerminalTable);
   } catch (const store::StoreError& e) {
-    store::store_ui().error({e.what()});
+    store::store_ui().report(e);
   }
 }
 

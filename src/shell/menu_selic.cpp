@@ -169,7 +169,7 @@ void selic_command(int sub) {
     if (sub == 1) selic_entry(t);
     else if (sub == 2) selic_listing(t);
   } catch (const store::StoreError& e) {
-    store::store_ui().error({e.what()});
+    store::store_ui().report(e);
   }
   if (opened) store::close_slot(kSelic);
 }

@@ -11,6 +11,7 @@
 #include "shell/reference_tables.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace shell {
@@ -30,7 +31,7 @@ void make_current(const std::string& folder) {
   auto& g = G();
   g.ROTADOANO = folder;
   g.LOCARQ = with_separator(folder);
-  store::catalog_settings().data_folder = folder;
+  store::catalog_settings().data_folder = util::to_disk_path(folder);
 }
 
 bool lock_in(int slot) {
@@ -38,7 +39,7 @@ bool lock_in(int slot) {
   return store::REC_LOCK(5);
 }
 
-void report(const store::StoreError& e) { store::store_ui().error({e.what()}); }
+void report(const store::StoreError& e) { store::store_ui().report(e); }
 
 }  // namespace
 
@@ -53,7 +54,7 @@ bool upgrade_all_folders() {
     for (list.go_top(); !list.eof(); list.skip()) {
       std::string folder = trimmed(list.get_text("DIRETOR"));
       std::error_code ec;
-      if (folder.empty() || !fs::is_directory(folder, ec)) {
+      if (folder.empty() || !fs::is_directory(util::to_disk_path(folder), ec)) {
         if (lock_in(50)) {
           list.delete_record();
           list.commit();
@@ -83,7 +84,7 @@ bool upgrade_all_folders() {
   for (int n = 1; n <= 21; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "TMP_%02d%s", n, g.NUSU.c_str());
-    for (const char* ext : {".dbf", ".cdx"}) fs::remove(fs::path(g.LOCTRAB) / (std::string(name) + ext), ec);
+    for (const char* ext : {".dbf", ".cdx"}) fs::remove(fs::path(util::to_disk_path(g.LOCTRAB)) / (std::string(name) + ext), ec);
   }
   make_current(back);
   store::close_all_slots();

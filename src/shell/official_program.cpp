@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace shell {
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 std::string home_folder() {
   const char* home = std::getenv("HOME");
-  return home && *home ? std::string(home) : std::string(".");
+  return util::from_disk_path(home && *home ? std::string(home) : std::string("."));
 }
 
 std::string upper_ascii(std::string s) {
@@ -103,14 +104,14 @@ std::string resolve_case(const std::string& path) {
 
 std::string hash_tool_path(const std::string& official_folder, const std::string& install_folder) {
   std::vector<std::string> places;
-  std::string data(util::trim(official_folder));
+  std::string data = util::to_disk_path(std::string(util::trim(official_folder)));
   if (!data.empty()) {
     std::size_t at = upper_ascii(data).find("APLICACAO");
     if (at != std::string::npos) places.push_back(data.substr(0, at));
     for (fs::path p(resolve_case(data)); !p.empty() && p != p.root_path(); p = p.parent_path())
       places.push_back(p.string());
   }
-  if (!util::trim(install_folder).empty()) places.emplace_back(util::trim(install_folder));
+  if (!util::trim(install_folder).empty()) places.push_back(util::to_disk_path(std::string(util::trim(install_folder))));
   places.emplace_back(".");
   std::error_code ec;
   for (const auto& place : places) {

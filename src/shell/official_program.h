@@ -34,6 +34,7 @@ std::string declaration_list_hash_file(const std::string& locirpf);  // "iddecla
 
 // An existing folder or file matched ignoring letter case, level by level (folders
 // copied from other systems keep their spelling). The path itself when nothing matches.
+// A path on disk in and out (util::to_disk_path).
 std::string resolve_case(const std::string& path);
 
 // Where the hashing tool "IHash.jar" is: the official program's install folder (the part

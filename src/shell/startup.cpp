@@ -17,6 +17,7 @@
 #include "shell/update_check.h"
 #include "shell/window_layer.h"
 #include "util/codepage.h"
+#include "util/paths.h"
 
 namespace shell {
 namespace {
@@ -98,16 +99,24 @@ StartupHooks& startup_hooks() {
   return hooks;
 }
 
-std::optional<std::string> terminal_number(const std::string& argument, const std::string& env_terminal,
-                                           bool network_drive) {
-  std::string given = trim(env_terminal).empty() ? trim(argument) : trim(env_terminal);
-  if (given.empty()) {
-    if (network_drive) return std::nullopt;
-    return "00";
+TerminalChoice terminal_number(const std::optional<std::string>& argument, const std::string& env_terminal,
+                               bool network_drive) {
+  // A non-empty TERMINAL replaces the argument.
+  std::optional<std::string> given = env_terminal.empty() ? argument : std::optional<std::string>(env_terminal);
+  TerminalChoice choice;
+  if (!given) {
+    if (network_drive) choice.ask = true;
+    else choice.number = "00";
+    return choice;
   }
-  long value = std::atol(given.c_str());
-  if (value < 0 || value > 99) return "00";
-  return two_digits(value);
+  // One or two digits (blanks around them allowed); anything else would silently become
+  // another terminal's number.
+  std::string digits = trim(*given);
+  bool valid = !digits.empty() && digits.size() <= 2 &&
+               digits.find_first_not_of("0123456789") == std::string::npos;
+  if (valid) choice.number = two_digits(std::atol(digits.c_str()));
+  else choice.refused = *given;
+  return choice;
 }
 
 bool on_network_drive(const std::string& folder) {
@@ -125,22 +134,31 @@ bool on_network_drive(const std::string& folder) {
   }
 }
 
-std::string INICIOSIS(const std::string& argument) {
+std::string INICIOSIS(const std::optional<std::string>& argument) {
   auto& g = G();
   // Windows 1 to 10 full-screen; entry-screen origins.
   reset_text_windows();
   g.ALJ = g.ACJ = g.ALJA = g.ACJA = std::vector<int>(23, 0);
-  // Base folder.
-  g.DIRDEF = env(("DRendax20" + g.CANOATUAL).c_str());
+  // Base folder (folders are held as program text; see util::to_disk_path).
+  g.DIRDEF = util::from_disk_path(env(("DRendax20" + g.CANOATUAL).c_str()));
   fs::path base = fs::current_path();
-  if (!g.DIRDEF.empty() && CONFER_DIR(g.DIRDEF)) base = fs::absolute(g.DIRDEF);
-  g.ROTADEF = base.string();
+  if (!g.DIRDEF.empty() && CONFER_DIR(g.DIRDEF)) base = fs::absolute(util::to_disk_path(g.DIRDEF));
+  g.ROTADEF = util::from_disk_path(base.string());
   if (g.ROTADEF.size() > 1 && g.ROTADEF.back() == '/') g.ROTADEF.pop_back();
   g.ARQDEF = with_separator(g.ROTADEF);
-  if (g.DIRINST.empty()) g.DIRINST = with_separator(fs::current_path().string());
+  // A base folder the configuration cannot hold whole is refused: a cut name is another
+  // folder, and every start would ask for it again.
+  if (!folder_fits(g.ROTADEF) || !folder_fits(g.DIRDEF)) throw ProgramExit{2};
+  if (g.DIRINST.empty()) g.DIRINST = with_separator(util::from_disk_path(fs::current_path().string()));
   // Terminal number.
-  auto number = terminal_number(argument, env("TERMINAL"), on_network_drive(fs::current_path().string()));
-  g.NUSU = number ? *number : ask_terminal_number();
+  TerminalChoice number = terminal_number(argument, env("TERMINAL"), on_network_drive(fs::current_path().string()));
+  if (!number.refused.empty() || (!number.ask && number.number.empty())) {
+    AVISOSN(std::vector<std::string>{u8"Número do terminal inválido: \""_cp + util::from_disk_path(number.refused) + "\".",
+                                     u8"Informe um número de 00 a 99 (argumento ou variável TERMINAL)."_cp},
+            8, {}, "Terminal");
+    throw ProgramExit{2};
+  }
+  g.NUSU = number.ask ? ask_terminal_number() : number.number;
   if (g.NUSU.empty()) g.NUSU = "00";
   if (startup_hooks().load_colours) startup_hooks().load_colours();
   return g.NUSU;
@@ -246,7 +264,7 @@ bool MYRUN(const std::string& command, bool wait, int way, const std::string& su
 
 void set_named_command(const std::string& name, const std::string& command) { named_commands()[name] = command; }
 
-int MAIN(const std::string& terminal_argument) {
+int MAIN(const std::optional<std::string>& terminal_argument) {
   auto& g = G();
   try {
     // 1. The main window.
@@ -282,7 +300,7 @@ int MAIN(const std::string& terminal_argument) {
     g.CCAL = 40;
     // 13. Folders.
     std::error_code ec;
-    if (!fs::is_directory(g.ROTADOANO, ec)) {
+    if (!fs::is_directory(util::to_disk_path(g.ROTADOANO), ec)) {
       std::string answer = AVISOSN(std::vector<std::string>{u8"A Pasta "_cp + g.ROTADOANO + u8" não foi encontrada!"_cp,
                                                             "Sim - Assume: " + g.ROTADEF, u8"Não - Sai do programa!"_cp},
                                    2);
@@ -290,7 +308,7 @@ int MAIN(const std::string& terminal_argument) {
       g.ROTADOANO = g.ROTADEF;
       if (hooks.store_settings) hooks.store_settings();
     }
-    if (!fs::is_directory(g.DIRTRAB, ec)) g.DIRTRAB = g.ROTADOANO;
+    if (!fs::is_directory(util::to_disk_path(g.DIRTRAB), ec)) g.DIRTRAB = g.ROTADOANO;
     g.LOCARQ = with_separator(g.ROTADOANO);
     g.LOCTRAB = with_separator(g.DIRTRAB);
     g.DIRORIG = g.LOCARQ;

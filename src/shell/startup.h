@@ -14,15 +14,23 @@ struct ProgramExit {
 };
 
 // MAIN: start-up, then the main loop until the user leaves. Returns the exit code.
-int MAIN(const std::string& terminal_argument);
+// An empty terminal_argument is one given as an empty text; nullopt is none given.
+int MAIN(const std::optional<std::string>& terminal_argument);
 
 // INICIOSIS: screen, base folder, terminal number, colours. Returns the terminal number.
-std::string INICIOSIS(const std::string& terminal_argument);
+// A terminal number that is not 0 to 99 is refused with a message and ends the program
+// (ProgramExit 2).
+std::string INICIOSIS(const std::optional<std::string>& terminal_argument);
 
 // The terminal number from the command-line argument and the environment variable
-// "TERMINAL" ("7" -> "07"); nullopt when it must be asked.
-std::optional<std::string> terminal_number(const std::string& argument, const std::string& env_terminal,
-                                           bool network_drive);
+// "TERMINAL" (which, when not empty, replaces the argument): "7" -> "07".
+struct TerminalChoice {
+  std::string number;   // "00".."99" when known
+  bool ask = false;     // none given on a network drive: the dialog asks it
+  std::string refused;  // the text given when it is not a number from 0 to 99
+};
+TerminalChoice terminal_number(const std::optional<std::string>& argument, const std::string& env_terminal,
+                               bool network_drive);
 // Whether the folder lies on a network file system.
 bool on_network_drive(const std::string& folder);
 

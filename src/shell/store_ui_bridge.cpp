@@ -1,5 +1,6 @@
 #include "shell/store_ui_bridge.h"
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -7,8 +8,56 @@
 #include "shell/context.h"
 #include "shell/messages.h"
 #include "shell/text_windows.h"
+#include "util/codepage.h"
+#include "util/paths.h"
 
 namespace shell {
+namespace {
+
+int g_failures_reported = 0;
+
+// The file the user knows: a whole-file rewrite goes through NAME.new, but it is NAME
+// that could not be written.
+std::string file_the_user_knows(std::string path) {
+  for (const char* scratch : {".new", ".part"}) {
+    std::string suffix(scratch);
+    if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+      path.resize(path.size() - suffix.size());
+  }
+  return util::from_disk_path(path);
+}
+
+}  // namespace
+
+std::string system_error_text(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return u8"Sem permissão para usar o arquivo ou a sua pasta."_cp;
+    case EROFS: return u8"A pasta só permite leitura."_cp;
+    case ENOSPC:
+    case EDQUOT: return u8"Disco cheio: não há espaço para gravar."_cp;
+    case ENOENT:
+    case ENOTDIR: return u8"Arquivo ou pasta não encontrado."_cp;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN: return u8"Arquivo em uso por outro programa."_cp;
+    case EMFILE:
+    case ENFILE: return u8"Arquivos abertos demais no sistema."_cp;
+    case EIO: return u8"Erro de leitura ou gravação no disco."_cp;
+    case ENAMETOOLONG: return u8"Nome do arquivo longo demais."_cp;
+    default: return "Erro do sistema " + std::to_string(error) + ".";
+  }
+}
+
+std::vector<std::string> store_error_lines(const store::StoreError& e) {
+  if (e.system_error() == 0) {
+    // The file itself is at fault (damaged, truncated, a bad index expression).
+    return {u8"Problema no arquivo "_cp + file_the_user_knows(e.path()), util::from_disk_path(e.what())};
+  }
+  return {u8"Não foi possível usar o arquivo "_cp + file_the_user_knows(e.path()), system_error_text(e.system_error())};
+}
+
+int store_failures_reported() { return g_failures_reported; }
 
 void ShellStoreUi::status(const std::string& text, bool centred) {
   if (!centred || text.size() >= 80) {
@@ -32,11 +81,18 @@ void ShellStoreUi::error(const std::vector<std::string>& lines, const std::strin
   AVISOSN(lines, 8, {}, title);
 }
 
+void ShellStoreUi::report(const store::StoreError& e) {
+  ++g_failures_reported;
+  AVISOSN(store_error_lines(e), 8);
+}
+
 bool ShellStoreUi::ask_yes_no(const std::vector<std::string>& lines, const std::string& title) {
   return AVISOSN(lines, 2, {}, title) == "S";
 }
 
-bool ShellStoreUi::esc_pressed() {
+bool ShellStoreUi::esc_pressed() { return esc_pressed_now(); }
+
+bool esc_pressed_now() {
   auto& c = console();
   if (!c.event_pending()) return false;
   platform::Event e = c.wait_event(0);

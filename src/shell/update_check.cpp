@@ -10,10 +10,19 @@
 #include "shell/context.h"
 #include "shell/globals.h"
 #include "shell/messages.h"
+#include "shell/store_ui_bridge.h"
 #include "util/codepage.h"
+#include "util/paths.h"
+#include "util/text.h"
 
 namespace shell {
 namespace {
+
+// The check gives up after a few seconds: start-up waits on it.
+constexpr long kUpdateCheckSeconds = 5;
+// The page is small; a marker a little beyond the first bytes is still found, a runaway
+// answer is not kept whole.
+constexpr std::size_t kUpdatePageBytes = 256 * 1024;
 
 SelicStore g_selic_store;
 OfficeFlagStore g_office_flag_store;
@@ -38,7 +47,7 @@ std::string update_marker() { return "RX" + G().CANOATUAL; }
 
 std::string update_url() {
   const char* env = std::getenv("RENDAX_UPDATE_URL");
-  return env && *env ? env : "http://atualiza.rendax.com.br/";
+  return env ? std::string(util::trim(env)) : "";
 }
 
 UpdateAnswer parse_update_answer(const std::string& page) {
@@ -67,19 +76,47 @@ UpdateAnswer parse_update_answer(const std::string& page) {
   return answer;
 }
 
+namespace {
+
+// What the check does when no whole answer came: Esc leaves quietly; anything else is
+// the "no internet" notice, with the server's own error status when it gave one.
+void check_failed(const std::string& first_line) {
+  auto& g = G();
+  MENS(0);
+  AVISOSN(std::vector<std::string>{first_line, u8"Não é possível saber se há atualização!"_cp}, 8);
+  if (g.VER_ATUAL == "S") {
+    g.VER_ATUAL = AVISOSN(u8"Continua a fazer essa verificação sempre na entrada?"_cp, 2);
+    if (g.VER_ATUAL == "N" && g_office_flag_store) g_office_flag_store("VER_ATUAL", "N");
+  }
+}
+
+}  // namespace
+
 bool INTER(int mode) {
   auto& g = G();
+  std::string url = update_url();
+  if (url.empty()) {
+    std::string text = u8"Verificação de atualização não configurada (RENDAX_UPDATE_URL)."_cp;
+    if (mode == 1) AVISOSN(text, 0, {}, u8"Atualização de versão"_cp);
+    else MENS(0, text);
+    return true;
+  }
   show_at_row_18("Verificando se existe atualização...."_cp);
-  platform::HttpResult reply = platform::http_get(update_url(), {"User-Agent: Programa Rendax20" + g.CANOATUAL}, 8000);
+  MENS(0, u8"Esc interrompe a verificação."_cp);
+  platform::HttpResult reply = platform::http_get(url, {"User-Agent: Programa Rendax20" + g.CANOATUAL},
+                                                  kUpdatePageBytes, kUpdateCheckSeconds, esc_pressed_now);
   show_at_row_18(std::string(40, ' '));
+  MENS(0);
+  if (reply.cancelled) {
+    MENS(0, u8"Verificação de atualização interrompida."_cp);
+    return true;
+  }
   if (!reply.ok) {
-    MENS(0);
-    AVISOSN(std::vector<std::string>{"Erro no acesso a Internet. Tente depois!", u8"Não é possível saber se há atualização!"_cp},
-            8);
-    if (g.VER_ATUAL == "S") {
-      g.VER_ATUAL = AVISOSN(u8"Continua a fazer essa verificação sempre na entrada?"_cp, 2);
-      if (g.VER_ATUAL == "N" && g_office_flag_store) g_office_flag_store("VER_ATUAL", "N");
-    }
+    check_failed("Erro no acesso a Internet. Tente depois!");
+    return true;
+  }
+  if (reply.status < 200 || reply.status > 299) {
+    check_failed(u8"O servidor de atualização respondeu com erro "_cp + std::to_string(reply.status) + ".");
     return true;
   }
   UpdateAnswer answer = parse_update_answer(reply.body);
@@ -109,7 +146,7 @@ bool INTER(int mode) {
 bool BAIXARQ(const std::string& given_version, long size) {
   auto& g = G();
   namespace fs = std::filesystem;
-  fs::path inst = g.DIRINST.empty() ? fs::current_path() : fs::path(g.DIRINST);
+  fs::path inst = g.DIRINST.empty() ? fs::current_path() : fs::path(util::to_disk_path(g.DIRINST));
   std::string base;
   {
     std::ifstream in(inst / "vexainfo.txt", std::ios::binary);
@@ -134,17 +171,18 @@ bool BAIXARQ(const std::string& given_version, long size) {
   if (!fs::exists(folder) && !fs::create_directories(folder, ec)) {
     char code[8];
     std::snprintf(code, sizeof code, "%2d", ec.value());
-    AVISOSN(std::string("Erro ") + code + " ao criar a pasta " + inst.string() + "/instal", 8);
+    AVISOSN(std::string("Erro ") + code + " ao criar a pasta " + util::from_disk_path(inst.string()) + "/instal", 8);
     return false;
   }
   show_at_row_18("AGUARDE! Baixando o programa " + file);
   std::string error;
   fs::path target = folder / file;
-  if (!platform::http_download(address, target.string(), static_cast<std::size_t>(size > 0 ? size : 0), error)) {
+  if (!platform::http_download(address, target.string(), static_cast<std::size_t>(size > 0 ? size : 0), error, 300,
+                               esc_pressed_now)) {
     AVISOSN(std::vector<std::string>{"Erro na carga do arquivo na internet!", "Tente novamente mais tarde"}, 8);
     return false;
   }
-  AVISOSN(std::vector<std::string>{"O programa " + file + " foi salvo na pasta abaixo:", (inst / "INSTAL").string(),
+  AVISOSN(std::vector<std::string>{"O programa " + file + " foi salvo na pasta abaixo:", util::from_disk_path((inst / "INSTAL").string()),
                                    "Recomendamos que desabilite temporariamente o    ",
                                    u8"anti-virus para evitar o bloqueio da instalação. "_cp,
                                    u8"O programa agora será fechado para a instalação  "_cp,

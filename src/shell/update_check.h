@@ -26,7 +26,8 @@ struct UpdateAnswer {
 
 // The product marker searched on the page: short code + CANOATUAL.
 std::string update_marker();
-// The page address: environment variable RENDAX_UPDATE_URL, else the maker's page.
+// The page address: the environment variable RENDAX_UPDATE_URL. There is no built-in
+// address: without it the check is not configured and makes no connection.
 std::string update_url();
 
 // Reads the SELIC block and the version after the marker by character position.

@@ -8,6 +8,7 @@
 #include "store/cdx.h"
 #include "store/os_file.h"
 #include "util/codepage.h"
+#include "util/paths.h"
 
 namespace store {
 namespace {
@@ -215,7 +216,7 @@ bool NETUSE(int n, const std::string& file, bool exclusive) {
   } catch (const TableBusy&) {
     return false;  // held elsewhere: the caller reports
   } catch (const StoreError& e) {
-    g_ui->error({e.what()});
+    g_ui->report(e);
     return false;
   }
 }
@@ -246,7 +247,7 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
       try {
         Table::create(path, field_descs(*layout));
       } catch (const StoreError& e) {
-        g_ui->error({e.what()});
+        g_ui->report(e);
         return false;
       }
     }
@@ -297,7 +298,7 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
       if (file_exists(existing)) remove_file_if_exists(existing);
       t.create_index(wanted[i].cdx, tag_of(wanted[i].cdx), wanted[i].key);
     } catch (const StoreError& e) {
-      g_ui->error({e.what()});
+      g_ui->report(e);
       close_slot(n);
       return false;
     }
@@ -326,7 +327,7 @@ bool ABREARQ(int n, bool exclusive, const std::string& file, const std::string& 
       return true;
     } catch (const StoreError& e) {
       if (damaged == wanted.size() || rebuilt[damaged]) {
-        g_ui->error({e.what()});
+        g_ui->report(e);
         close_slot(n);
         return false;
       }
@@ -352,7 +353,7 @@ bool ABERTURA(int n, bool exclusive) {
       std::string folder = folders.get_text("DIRETOR");
       folder.erase(folder.find_last_not_of(' ') + 1);
       std::error_code ec;
-      if (!folder.empty() && !fs::is_directory(folder, ec) && REC_LOCK(5)) {
+      if (!folder.empty() && !fs::is_directory(util::to_disk_path(folder), ec) && REC_LOCK(5)) {
         folders.delete_record();
         folders.unlock_record(folders.recno());
       }
@@ -394,7 +395,7 @@ bool ABERTURA(int n, bool exclusive) {
     Table& folders = area(50);
     if (folders.record_count() == 0 && folders.append()) {
       folders.put_text("SELEC", "S");
-      folders.put_text("DIRETOR", s.base_folder);
+      folders.put_text("DIRETOR", util::from_disk_path(s.base_folder));  // table text is CP850
       folders.commit();
       folders.unlock_all();
     }
@@ -634,7 +635,7 @@ void REINDEXA() {
     for (list->go_top(); !list->eof(); list->skip()) {
       std::string f = list->get_text("DIRETOR");
       f.erase(f.find_last_not_of(' ') + 1);
-      if (!f.empty()) folders.push_back(f);
+      if (!f.empty()) folders.push_back(util::to_disk_path(f));
     }
   } else {
     folders.push_back(s.data_folder);

@@ -25,6 +25,8 @@ class StoreUi {
   virtual void information(const std::vector<std::string>& lines, const std::string& title = "") = 0;
   virtual void error(const std::vector<std::string>& lines, const std::string& title = "") = 0;
   virtual bool ask_yes_no(const std::vector<std::string>& lines, const std::string& title = "") = 0;
+  // A failure of the store, told to the user (the shell words it from the error's kind).
+  virtual void report(const StoreError& e) { error({e.what()}); }
   // Polled during lock waits: true when the user pressed Esc since the last call.
   virtual bool esc_pressed() = 0;
   // Half a second between two lock attempts.

@@ -31,15 +31,18 @@ struct RecordRef {
 };
 
 // Any failure of the store: a damaged or missing file, a bad expression, a refused lock
-// where the caller asked for one. The message names the file.
+// where the caller asked for one. The message names the file; a failure of the system
+// (no permission, disk full, ...) also carries its errno, so the user can be told the cause.
 class StoreError : public std::runtime_error {
  public:
-  StoreError(const std::string& path, const std::string& what)
-      : std::runtime_error(path.empty() ? what : path + ": " + what), path_(path) {}
+  StoreError(const std::string& path, const std::string& what, int system_error = 0)
+      : std::runtime_error(path.empty() ? what : path + ": " + what), path_(path), system_error_(system_error) {}
   const std::string& path() const { return path_; }
+  int system_error() const { return system_error_; }  // errno, 0 when the file itself is at fault
 
  private:
   std::string path_;
+  int system_error_ = 0;
 };
 
 }  // namespace store

@@ -6,18 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "store/layout_builders.h"
 #include "store/layouts.h"
 
 namespace store {
 namespace {
 
-using Fields = std::vector<FieldSpec>;
-
-FieldSpec C(const char* name, int length) { return {name, 'C', length, 0}; }
-FieldSpec N(const char* name, int length, int decimals = 0) { return {name, 'N', length, decimals}; }
-FieldSpec D(const char* name) { return {name, 'D', 8, 0}; }
-FieldSpec L(const char* name) { return {name, 'L', 1, 0}; }
-FieldSpec amount(const std::string& name) { return {name, 'N', 15, 2}; }
+using namespace layout_builders;
 
 void add(Fields& t, std::initializer_list<FieldSpec> fields) { t.insert(t.end(), fields); }
 

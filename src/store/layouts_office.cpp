@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "store/layout_builders.h"
 #include "store/layouts.h"
 
 namespace store {
 namespace {
 
-using Fields = std::vector<FieldSpec>;
-
-FieldSpec C(const char* name, int length) { return {name, 'C', length, 0}; }
-FieldSpec N(const char* name, int length, int decimals = 0) { return {name, 'N', length, decimals}; }
-FieldSpec D(const char* name) { return {name, 'D', 8, 0}; }
-FieldSpec L(const char* name) { return {name, 'L', 1, 0}; }
-FieldSpec amount(const char* name) { return {name, 'N', 15, 2}; }
+using namespace layout_builders;
 
 // Table 42: one record per terminal.
 Fields terminal_configuration() {

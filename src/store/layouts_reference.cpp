@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "store/layout_builders.h"
 #include "store/layouts.h"
 
 namespace store {
 namespace {
 
-using Fields = std::vector<FieldSpec>;
-
-FieldSpec C(const char* name, int length) { return {name, 'C', length, 0}; }
-FieldSpec N(const char* name, int length, int decimals = 0) { return {name, 'N', length, decimals}; }
-FieldSpec M(const char* name) { return {name, 'M', 10, 0}; }
+using namespace layout_builders;
 
 // 64 and 94: same fields; 94 keeps the accented spelling.
 Fields municipalities() { return {C("MUNICIPIO", 30), C("UF", 2), C("NROMUNI", 4), C("CODIBGE", 7)}; }

@@ -16,6 +16,10 @@ namespace store {
 
 namespace {
 std::string errno_text(int err) { return std::strerror(err); }
+
+StoreError system_failure(const std::string& path, const std::string& what, int err) {
+  return StoreError(path, what + ": " + errno_text(err), err);
+}
 }  // namespace
 
 OsFile::OsFile(const std::string& path, Mode mode) : path_(path) {
@@ -28,7 +32,7 @@ OsFile::OsFile(const std::string& path, Mode mode) : path_(path) {
   fd_ = ::open(path.c_str(), flags, 0666);
   if (fd_ < 0) {
     int err = errno;
-    throw StoreError(path, err == ENOENT ? "file not found" : "cannot open: " + errno_text(err));
+    throw err == ENOENT ? StoreError(path, "file not found", err) : system_failure(path, "cannot open", err);
   }
   writable_ = mode != Mode::kReadOnly;
 }
@@ -63,7 +67,7 @@ std::size_t OsFile::read_at(std::uint64_t offset, void* buf, std::size_t n) cons
     ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw StoreError(path_, "read error: " + errno_text(errno));
+      throw system_failure(path_, "read error", errno);
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
@@ -82,7 +86,7 @@ void OsFile::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
     ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw StoreError(path_, "write error: " + errno_text(errno));
+      throw system_failure(path_, "write error", errno);
     }
     done += static_cast<std::size_t>(r);
   }
@@ -90,17 +94,17 @@ void OsFile::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
 
 std::uint64_t OsFile::size() const {
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw StoreError(path_, "cannot stat: " + errno_text(errno));
+  if (::fstat(fd_, &st) != 0) throw system_failure(path_, "cannot stat", errno);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 void OsFile::truncate(std::uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-    throw StoreError(path_, "cannot truncate: " + errno_text(errno));
+    throw system_failure(path_, "cannot truncate", errno);
 }
 
 void OsFile::sync() {
-  if (::fdatasync(fd_) != 0) throw StoreError(path_, "cannot sync: " + errno_text(errno));
+  if (::fdatasync(fd_) != 0) throw system_failure(path_, "cannot sync", errno);
 }
 
 bool OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait) {
@@ -120,7 +124,7 @@ bool OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, boo
     if (err == EINTR) continue;
     if (err == EACCES || err == EAGAIN) return false;
     if (err == EBADF) return false;  // e.g. a write lock on a file opened read-only
-    throw StoreError(path_, "lock error: " + errno_text(err));
+    throw system_failure(path_, "lock error", err);
   }
 }
 
@@ -174,7 +178,7 @@ std::string resolve_path_nocase(const std::string& path) {
 
 void replace_file(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0)
-    throw StoreError(to, "cannot rename " + from + ": " + errno_text(errno));
+    throw system_failure(to, "cannot rename " + from, errno);
   auto slash = to.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -186,7 +190,7 @@ void replace_file(const std::string& from, const std::string& to) {
 
 void remove_file_if_exists(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-    throw StoreError(path, "cannot remove: " + errno_text(errno));
+    throw system_failure(path, "cannot remove", errno);
 }
 
 }  // namespace store

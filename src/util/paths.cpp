@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "util/codepage.h"
+
 namespace util {
 
 std::string BAR_DIR(const std::string& path) {
@@ -30,5 +32,9 @@ bool VERDIR(const std::string& folder) {
   std::error_code ec;
   return std::filesystem::is_directory(BAR_FORA(folder), ec);
 }
+
+std::string to_disk_path(const std::string& program_path) { return cp850_to_utf8(program_path); }
+
+std::string from_disk_path(const std::string& disk_path) { return utf8_to_cp850(disk_path); }
 
 }  // namespace util

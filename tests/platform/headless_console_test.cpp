@@ -36,8 +36,11 @@ TEST(HeadlessConsole, MenuPickByTextAndNumber) {
   EXPECT_EQ(e.code, 1005);
   EXPECT_EQ(c.last_menu_event(), 1005);
   EXPECT_EQ(c.wait_event(-1).code, 1001);
-  c.add_keys("PICK:Nada");
-  EXPECT_THROW(c.wait_event(-1), std::invalid_argument);
+  // A text no item holds ends the script there, with the reason kept for the report.
+  c.add_keys("PICK:Nada, ENTER");
+  EXPECT_EQ(c.wait_event(-1).kind, EventKind::Quit);
+  EXPECT_TRUE(c.script_done());
+  EXPECT_EQ(c.script_error(), "no menu item with the text: Nada");
 }
 
 TEST(HeadlessConsole, MessageBoxesTakeScriptedAnswersThenClose) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "http_test_server.h"
 #include "store/layouts.h"
 #include "store/table.h"
 
@@ -32,13 +33,27 @@ class ProgramRun : public ::testing::Test {
 
   // Runs the program on the folder as terminal 04; returns the report of --dump.
   std::string run(const std::string& keys, const std::string& answers, int* exit_code = nullptr) {
-    std::string dump = (folder / "dump.txt").string();
-    std::string cmd = "cd " + folder.string() + " && DRendax2023=" + folder.string() +
-                      " TERMINAL=04 RENDAX_UPDATE_URL=http://127.0.0.1:9/ " + RENDAX_APP_PATH +
-                      " --headless --keys='" + keys + "' --answers='" + answers + "' --dump=" + dump +
-                      " >/dev/null 2>&1";
+    return run_with("TERMINAL=04", "", keys, answers, exit_code);
+  }
+
+  // Runs the program headless with these environment settings and arguments (shell
+  // words), no update address unless `env` gives one, on `base` (default: the folder).
+  // Returns the report of --dump; `errors` gets what it wrote to stderr.
+  std::string run_with(const std::string& env, const std::string& args, const std::string& keys,
+                       const std::string& answers, int* exit_code = nullptr, std::string* errors = nullptr,
+                       const std::string& base = "", const std::string& as_user = "") {
+    std::string out = (folder / "out").string();
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::all);
+    std::string dump = out + "/dump.txt", err = out + "/stderr.txt";
+    fs::remove(dump);
+    std::string home = base.empty() ? folder.string() : base;
+    std::string cmd = "cd '" + home + "' && env -u TERMINAL DRendax2023='" + home + "' RENDAX_UPDATE_URL= " + env +
+                      " " + as_user + " " + RENDAX_APP_PATH + " --headless --keys='" + keys + "' --answers='" +
+                      answers + "' --dump=" + dump + " " + args + " >/dev/null 2>" + err;
     int rc = std::system(cmd.c_str());
     if (exit_code) *exit_code = WEXITSTATUS(rc);
+    if (errors) *errors = read_all(err);
     return read_all(dump);
   }
 
@@ -46,17 +61,20 @@ class ProgramRun : public ::testing::Test {
   std::string dbfread(const std::string& file, const std::string& fields) {
     std::string out_path = (folder / "read.txt").string();
     std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys\nfor r in dbfread.DBF(sys.argv[1], encoding='cp850'):\n"
-                      "  print(' '.join(f + '=' + str(r[f]) for f in sys.argv[2].split(',')))\" " +
-                      (folder / file).string() + " " + fields + " > " + out_path + " 2>&1";
+                      "  print(' '.join(f + '=' + str(r[f]) for f in sys.argv[2].split(',')))\" '" +
+                      ((folder_for_reader.empty() ? folder : folder_for_reader) / file).string() + "' " + fields +
+                      " > " + out_path + " 2>&1";
     std::system(cmd.c_str());
     return read_all(out_path);
   }
 
   fs::path folder;
+  fs::path folder_for_reader;  // where dbfread reads (default: the folder)
 };
 
-// Answer for the notice of every start here: no internet.
-const std::string kStartNotices = "OK";
+// No notice at a start here: the reference tables come with the program and no update
+// address is configured.
+const std::string kStartNotices = "";
 
 }  // namespace
 
@@ -148,4 +166,130 @@ TEST_F(ProgramRun, CreatesACompleteDataFolderFromTheCommandLine) {
     for (const auto& f : store::layout_of(n)) expected += (expected.empty() ? "" : ",") + f.name;
     EXPECT_EQ(read_all(out_path), expected + "\n") << name;
   }
+}
+
+// A mistyped terminal number would silently share terminal 00's configuration: it is
+// refused with the valid range, before anything is created.
+TEST_F(ProgramRun, AMistypedTerminalNumberIsRefused) {
+  struct Case {
+    std::string env, args;
+  } cases[] = {{"", "abc"}, {"", "999"}, {"", "-5"}, {"", "''"}, {"", "5x"}, {"", "1.5"}, {"TERMINAL=abc", "04"}};
+  for (const auto& c : cases) {
+    int code = -1;
+    std::string report = run_with(c.env, c.args, "", "OK", &code);
+    EXPECT_EQ(code, 2) << c.env << " " << c.args;
+    EXPECT_NE(report.find("Número do terminal inválido"), std::string::npos) << report;
+    EXPECT_NE(report.find("Informe um número de 00 a 99"), std::string::npos) << report;
+    EXPECT_FALSE(fs::exists(folder / "CONFIG.DBF")) << c.env << " " << c.args;
+  }
+  int code = -1;
+  std::string report = run_with("", "7", "", kStartNotices, &code);  // and a good one goes on
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(report.find("Terminal 07 IR"), std::string::npos);
+}
+
+// A base folder the program cannot write: the file and the real cause, not "in use".
+TEST_F(ProgramRun, AnUnwritableBaseFolderSaysSo) {
+  fs::path base = folder / "base";
+  fs::create_directories(base);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(base, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  // Root writes anywhere: the program then runs as an ordinary user.
+  std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  int code = -1;
+  std::string report = run_with("TERMINAL=04", "", "", "OK,OK,OK", &code, nullptr, base.string(), as_user);
+  fs::permissions(base, fs::perms::owner_all);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(report.find("Não foi possível usar o arquivo " + (base / "CONFIG.DBF").string()), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Sem permissão para usar o arquivo ou a sua pasta."), std::string::npos);
+  EXPECT_EQ(report.find("sendo usado"), std::string::npos);
+  EXPECT_EQ(report.find("Permission denied"), std::string::npos);
+}
+
+// A disk that is full (the table being created is a link to /dev/full).
+TEST_F(ProgramRun, AFullDiskSaysSo) {
+  fs::create_symlink("/dev/full", folder / "CONFIG.DBF.new");
+  int code = -1;
+  std::string report = run_with("TERMINAL=04", "", "", "OK,OK,OK", &code);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(report.find("Não foi possível usar o arquivo " + (folder / "CONFIG.DBF").string() +
+                        "\r\nDisco cheio: não há espaço para gravar."),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("sendo usado"), std::string::npos);
+}
+
+// A base folder whose name the configuration cannot hold whole is refused at once.
+TEST_F(ProgramRun, ABaseFolderLongerThanItsFieldIsRefused) {
+  fs::path base = folder / std::string(90, 'p');
+  fs::create_directories(base);
+  int code = -1;
+  std::string report = run_with("TERMINAL=04", "", "", "OK", &code, nullptr, base.string());
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(report.find("O nome da pasta abaixo tem " + std::to_string(base.string().size()) + " caracteres;"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("o limite é 80."), std::string::npos);
+  EXPECT_FALSE(fs::exists(base / "CONFIG.DBF"));
+}
+
+// Accented folder names: shown as they are, stored in CP850 tables, created in UTF-8.
+TEST_F(ProgramRun, AccentedFoldersAreShownStoredAndCreatedRight) {
+  fs::path base = folder / "Escritório Contábil";
+  fs::create_directories(base);
+  // The work-folder dialog left open shows the base folder as the current one.
+  std::string report = run_with("TERMINAL=04", "", "PICK:Local de trabalho", kStartNotices, nullptr, nullptr,
+                                base.string());
+  EXPECT_NE(report.find(base.string()), std::string::npos) << report;
+  folder_for_reader = base;
+  EXPECT_EQ(dbfread("DIRET04.DBF", "DIRETOR"), "DIRETOR=" + base.string() + "\n");
+  // A folder typed in the dialog is created under its UTF-8 name and stored as typed.
+  fs::path typed = base / "Declarações";
+  run_with("TERMINAL=04", "", "PICK:Local de trabalho,TEXT:" + typed.string() + ",ENTER", kStartNotices + ",YES",
+           nullptr, nullptr, base.string());
+  EXPECT_TRUE(fs::is_directory(typed));
+  EXPECT_EQ(dbfread("CONFIG.DBF", "DIRTRAB"), "DIRTRAB=" + typed.string() + "\n");
+  // The second start found its folder in the list: still the one entry.
+  EXPECT_EQ(dbfread("DIRET04.DBF", "DIRETOR"), "DIRETOR=" + base.string() + "\n");
+}
+
+// A key script naming a menu item that does not exist ends the run as other bad key
+// words do: a message and exit code 2, the screen still dumped.
+TEST_F(ProgramRun, PickOfAMissingMenuItemEndsWithExitCode2) {
+  int code = -1;
+  std::string errors;
+  std::string report = run_with("TERMINAL=04", "", "PICK:Nada disso", kStartNotices, &code, &errors);
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(errors.find("rendax2023: no menu item with the text: Nada disso"), std::string::npos) << errors;
+  EXPECT_NE(report.find("Terminal 04 IR"), std::string::npos);
+}
+
+// ./run without HOME (and without a base folder) says what to set.
+TEST_F(ProgramRun, RunWithoutHomeSaysWhatToSet) {
+  std::string err = (folder / "run.txt").string();
+  int rc = std::system(("env -u HOME -u DRendax2023 " + std::string(RENDAX_SOURCE_DIR) + "/run 2>" + err).c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  std::string said = read_all(err);
+  EXPECT_NE(said.find("set DRendax2023 to the base folder"), std::string::npos) << said;
+  EXPECT_EQ(said.find("unbound variable"), std::string::npos);
+}
+
+// A stalled update server: start-up gives up after a few seconds with the no-internet
+// notice, or at once, quietly, when the user presses Esc.
+TEST_F(ProgramRun, AStalledUpdateServerIsGivenUpOrCancelled) {
+  HttpTestServer stalled({200, "", 0, false});
+  std::string env = "TERMINAL=04 RENDAX_UPDATE_URL=" + stalled.url();
+  int code = -1;
+  std::string report = run_with(env, "", "", kStartNotices + ",OK,NO", &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(report.find("Erro no acesso a Internet. Tente depois!"), std::string::npos) << report;
+  EXPECT_NE(report.find("Terminal 04 IR"), std::string::npos);  // start-up went on
+
+  report = run_with(env, "", "ESC", kStartNotices, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(report.find("Erro no acesso a Internet"), std::string::npos) << report;
+  EXPECT_NE(report.find("Verificação de atualização interrompida."), std::string::npos) << report;
+  EXPECT_EQ(stalled.requests().size(), 2u);
 }

@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "page_server.h"
+#include "http_test_server.h"
 #include "shell/data_files.h"
 #include "shell/update_check.h"
 #include "shell_fixture.h"
@@ -393,7 +393,7 @@ TEST_F(ReferenceTablesTest, UpdateCheckAppendsNewerRatesToTheInstalledSelicTable
     std::snprintf(entry, sizeof entry, "%04d%02d;%4s ", year, month, k == 1 ? "1,30" : "1,00");
     page += entry;
   }
-  PageServer server(page + " RX23;Vav2 22/11/23;0001000");
+  HttpTestServer server({200, page + " RX23;Vav2 22/11/23;0001000"});
   shell::connect_data_files();
   store::set_store_ui(&ui);
   shell::G().CULTIMAVER = "22/11/23";
