@@ -10,8 +10,8 @@
 //   - interior pages: (key, record number, child page) entries, each the greatest entry
 //     of its child; leaf pages: keys compressed by leading duplicate and trailing pad
 //     counts, bit-packed with the record numbers.
-// Entries are ordered by key (byte order, reversed for a descending tag), then by record
-// number ascending.
+// Entries are stored ordered by key (byte order), then by record number ascending, in
+// every tag: a descending tag carries only its flag and is walked from the other end.
 //
 // Sharing between processes: every flush() that wrote something increments the change
 // counter in the file header. refresh_if_changed() re-reads it and drops every cached
@@ -95,6 +95,8 @@ class CdxTag {
   bool has_expressions() const { return key_compiled_ != nullptr; }
   std::string key_for(const RecordRef& record) const;
   bool includes(const RecordRef& record) const;
+  // Whether the key or the FOR condition may depend on record bytes [from, to).
+  bool depends_on(std::size_t from, std::size_t to) const;
   const KeyExpression* compiled_key() const { return key_compiled_.get(); }
 
   // Adds an entry. Keys shorter than key_length() are padded (blanks for character keys),
@@ -140,6 +142,10 @@ class CdxTag {
  private:
   friend class CdxFile;
   CdxTag(CdxFile* file, std::string name, std::uint32_t header_offset);
+  // First (or, rightmost, last) stored entry; one stored entry on, or back.
+  CdxCursor edge(bool rightmost);
+  bool step_stored_forward(CdxCursor& cursor);
+  bool step_stored_back(CdxCursor& cursor);
 
   CdxFile* file_;
   std::string name_;
@@ -237,6 +243,7 @@ class CdxFile {
   std::uint64_t file_end_ = 0;  // bytes in use, including pages allocated and not written
   std::uint32_t counter_ = 0;
   std::uint32_t free_head_ = 0xFFFFFFFFu;
+  std::uint32_t stored_free_head_ = 0xFFFFFFFFu;  // as last read or written in the header
   bool header_dirty_ = false;
   bool changed_ = false;  // something written since the last flush
   bool change_marked_ = false;  // change mark set on disk by this process

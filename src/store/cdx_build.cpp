@@ -90,6 +90,55 @@ Sorted& sorted_scratch() {
   return s;
 }
 
+// 16 bytes of a long key at some offset, and the entry's input position.
+struct ItemRef {
+  std::uint64_t hi, lo;
+  std::uint32_t idx;
+};
+
+std::uint64_t load_be_at(const char* key, std::size_t at, std::size_t kl) {
+  if (at >= kl) return 0;
+  return load_be(key + at, static_cast<int>(std::min<std::size_t>(8, kl - at)));
+}
+
+// Items sorted on their first 16 key bytes: orders each run of ties on the following
+// bytes, 16 at a time, keeping input order among whole-key ties.
+void sort_tied_runs(ItemRef* items, std::size_t n, const char* keys, std::size_t kl) {
+  auto same = [](const ItemRef& a, const ItemRef& b) { return a.hi == b.hi && a.lo == b.lo; };
+  struct Run {
+    std::size_t a, b;
+  };
+  std::vector<Run> runs, next;
+  for (std::size_t a = 0; a < n;) {
+    std::size_t b = a + 1;
+    while (b < n && same(items[a], items[b])) ++b;
+    if (b - a > 1) runs.push_back({a, b});
+    a = b;
+  }
+  for (std::size_t at = 16; at < kl && !runs.empty(); at += 16) {
+    next.clear();
+    for (const Run& r : runs) {
+      for (std::size_t i = r.a; i < r.b; ++i) {
+        const char* k = keys + std::size_t(items[i].idx) * kl;
+        items[i].hi = load_be_at(k, at, kl);
+        items[i].lo = load_be_at(k, at + 8, kl);
+      }
+      std::sort(items + r.a, items + r.b, [](const ItemRef& x, const ItemRef& y) {
+        if (x.hi != y.hi) return x.hi < y.hi;
+        if (x.lo != y.lo) return x.lo < y.lo;
+        return x.idx < y.idx;
+      });
+      for (std::size_t a = r.a; a < r.b;) {
+        std::size_t b = a + 1;
+        while (b < r.b && same(items[a], items[b])) ++b;
+        if (b - a > 1) next.push_back({a, b});
+        a = b;
+      }
+    }
+    runs.swap(next);
+  }
+}
+
 // `recnos` null: record numbers 1, 2, 3 ...
 void sort_entries(const char* keys, const std::uint32_t* recnos, std::size_t n, int kl, Sorted& out) {
   const std::size_t ukl = static_cast<std::size_t>(kl);
@@ -136,29 +185,27 @@ void sort_entries(const char* keys, const std::uint32_t* recnos, std::size_t n, 
       out.recnos[i] = sorted[i].rec;
     }
   } else {
-    // An 8-byte prefix first, the whole key where prefixes tie.
-    struct Ref {
-      std::uint64_t k;
-      std::uint32_t idx;
-    };
-    Ref* items = items_in<Ref>(sc.items, n);
-    for (std::size_t i = 0; i < n; ++i) items[i] = {load_be(keys + i * ukl, 8), static_cast<std::uint32_t>(i)};
-    std::sort(items, items + n, [&](const Ref& a, const Ref& b) {
-      if (a.k != b.k) return a.k < b.k;
-      int c = std::memcmp(keys + a.idx * ukl + 8, keys + b.idx * ukl + 8, ukl - 8);
-      if (c != 0) return c < 0;
-      return a.idx < b.idx;
-    });
+    // Longer keys (a CPF and a date, a name): radix sort on the first 16 bytes, then each
+    // run of equal prefixes sorted on the next 16 bytes, and so on. Runs are short for
+    // real data, so almost all the work is the radix passes over packed items.
+    ItemRef* items = items_in<ItemRef>(sc.items, n);
     for (std::size_t i = 0; i < n; ++i) {
-      std::memcpy(&out.keys[i * ukl], keys + items[i].idx * ukl, ukl);
-      out.recnos[i] = rec(items[i].idx);
+      const char* k = keys + i * ukl;
+      items[i] = {load_be(k, 8), load_be(k + 8, 8), static_cast<std::uint32_t>(i)};
+    }
+    ItemRef* sorted = radix_sort(items, items_in<ItemRef>(sc.tmp, n), n, 16, [](const ItemRef& it, int pass) {
+      return static_cast<unsigned>(pass < 8 ? (it.lo >> (8 * pass)) & 0xFF : (it.hi >> (8 * (pass - 8))) & 0xFF);
+    });
+    sort_tied_runs(sorted, n, keys, ukl);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::memcpy(&out.keys[i * ukl], keys + std::size_t(sorted[i].idx) * ukl, ukl);
+      out.recnos[i] = rec(sorted[i].idx);
     }
   }
 }
 
-// Unique tags keep the first entry of each key; descending tags reverse the key order
-// and keep equal keys in record order.
-void arrange(Sorted& s, int kl, bool unique, bool descending) {
+// Unique tags keep the first entry of each key. Descending tags are stored like the others.
+void arrange(Sorted& s, int kl, bool unique) {
   const std::size_t ukl = static_cast<std::size_t>(kl);
   std::size_t n = s.recnos.size();
   auto same = [&](std::size_t a, std::size_t b) { return std::memcmp(&s.keys[a * ukl], &s.keys[b * ukl], ukl) == 0; };
@@ -176,26 +223,6 @@ void arrange(Sorted& s, int kl, bool unique, bool descending) {
     n = w;
     s.keys.resize(n * ukl);
     s.recnos.resize(n);
-  }
-  if (descending && n > 0) {
-    // Reverse everything, then put each run of equal keys back in record order.
-    auto reverse_range = [&](std::size_t a, std::size_t b) {  // entries [a, b)
-      std::string tmp(ukl, '\0');
-      for (std::size_t i = a, j = b - 1; i < j; ++i, --j) {
-        std::memcpy(tmp.data(), &s.keys[i * ukl], ukl);
-        std::memcpy(&s.keys[i * ukl], &s.keys[j * ukl], ukl);
-        std::memcpy(&s.keys[j * ukl], tmp.data(), ukl);
-        std::swap(s.recnos[i], s.recnos[j]);
-      }
-    };
-    reverse_range(0, n);
-    std::size_t a = 0;
-    while (a < n) {
-      std::size_t b = a + 1;
-      while (b < n && same(a, b)) ++b;
-      if (b - a > 1) std::reverse(s.recnos.begin() + static_cast<std::ptrdiff_t>(a), s.recnos.begin() + static_cast<std::ptrdiff_t>(b));
-      a = b;
-    }
   }
 }
 
@@ -355,7 +382,7 @@ void CdxTag::bulk_build(std::vector<std::pair<std::string, std::uint32_t>> entri
   sort_entries(keys.data(), recnos.data(), recnos.size(), key_length_, sorted);
   keys.clear();
   keys.shrink_to_fit();
-  arrange(sorted, key_length_, unique_, descending_);
+  arrange(sorted, key_length_, unique_);
   for (std::uint32_t page : Impl::all_pages(*this)) file_->free_page(page);
   Impl::build_sorted(*this, sorted.keys.data(), sorted.recnos.data(), sorted.recnos.size());
   ++stamp_;
@@ -384,7 +411,7 @@ void CdxTag::bulk_build_sequential(const std::string& keys, const std::vector<ch
     }
     sort_entries(filtered.data(), recnos.data(), recnos.size(), key_length_, sorted);
   }
-  arrange(sorted, key_length_, unique_, descending_);
+  arrange(sorted, key_length_, unique_);
   for (std::uint32_t page : Impl::all_pages(*this)) file_->free_page(page);
   Impl::build_sorted(*this, sorted.keys.data(), sorted.recnos.data(), sorted.recnos.size());
   ++stamp_;

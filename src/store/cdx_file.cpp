@@ -155,6 +155,7 @@ void CdxFile::read_header() {
   d.root_ = get32(h);
   check_page_offset(d.root_);
   free_head_ = get32(h + 4);
+  stored_free_head_ = free_head_;
   if (free_head_ != kNone && (free_head_ % kPage != 0 || free_head_ < 2 * kPage || free_head_ >= file_end_)) {
     free_head_ = kNone;  // unusable list: new pages go to the end of the file
   }
@@ -245,6 +246,7 @@ void CdxFile::write_tag_header(const CdxTag& tag) {
   if (&tag == directory_.get()) {
     put32(h + 4, free_head_);
     put32be(h + 8, counter_);
+    stored_free_head_ = free_head_;
     h[14] = kOptCompact | kOptCompound | kOptStructure;
     if (get16(h + 510) == 0) {  // an expression pool of two empty texts
       put16(h + 504, 1);
@@ -492,8 +494,8 @@ bool CdxFile::refresh_if_changed() {
   unsigned char b[kChangeMarkOffset + 1];
   read_raw(0, b, sizeof b);
   if (b[kChangeMarkOffset] == kChangeMark && !change_marked_) throw_interrupted();
-  std::uint32_t c = get32be(b + 8);
-  if (c == counter_) return false;
+  // Other engines tell a change by the counter and the free-page list together.
+  if (get32be(b + 8) == counter_ && get32(b + 4) == stored_free_head_) return false;
   cache_->nodes.clear();
   cache_->dirty.clear();
   cache_->freed.clear();

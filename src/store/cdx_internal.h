@@ -160,17 +160,16 @@ inline bool leaf_fits(const CdxTag::Node& node, int a, int b, char pad) {
 bool node_fits(const CdxTag::Node& node, int a, int b, char pad);
 
 // Page <-> node. decode_page throws StoreError naming `path` when the page is damaged.
-// `descending` tells the order the keys must be in.
+// Keys are stored in ascending order in every tag (descending ones too).
 void decode_page(const unsigned char* page, std::uint32_t offset, int key_length, char pad,
-                 bool descending, const std::string& path, CdxTag::Node& out);
+                 const std::string& path, CdxTag::Node& out);
 void encode_page(const CdxTag::Node& node, char pad, unsigned char* page);
 
 // Compares a stored key with a key or prefix (target may be shorter than the key).
-inline int compare_key(std::string_view stored, std::string_view target, bool descending) {
+inline int compare_key(std::string_view stored, std::string_view target) {
   std::size_t m = std::min(stored.size(), target.size());
   int c = m ? std::memcmp(stored.data(), target.data(), m) : 0;
-  c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-  return descending ? -c : c;
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 }  // namespace cdx

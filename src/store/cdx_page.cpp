@@ -106,7 +106,7 @@ void encode_page(const CdxTag::Node& node, char pad, unsigned char* page) {
   put16(page + 12, static_cast<unsigned>(key_pos - (kLeafHeader + node.n() * f.bytes)));
 }
 
-void decode_page(const unsigned char* page, std::uint32_t offset, int kl, char pad, bool descending,
+void decode_page(const unsigned char* page, std::uint32_t offset, int kl, char pad,
                  const std::string& path, CdxTag::Node& out) {
   unsigned attr = get16(page);
   int n = get16(page + 2);
@@ -172,7 +172,7 @@ void decode_page(const unsigned char* page, std::uint32_t offset, int kl, char p
     }
   }
   for (int i = 1; i < n; ++i) {
-    if (compare_key(out.key(i - 1), out.key(i), descending) > 0) damaged(path, offset, "keys out of order");
+    if (compare_key(out.key(i - 1), out.key(i)) > 0) damaged(path, offset, "keys out of order");
   }
 }
 

@@ -36,7 +36,7 @@ Node& Impl::load(CdxTag& t, std::uint32_t offset) {
   f.read_raw(offset, page, kPage);
   auto node = std::make_unique<Node>();
   node->pad = pad_byte(t.key_type_);
-  decode_page(page, offset, t.key_length_, node->pad, t.descending_, f.path_, *node);
+  decode_page(page, offset, t.key_length_, node->pad, f.path_, *node);
   Node& ref = *node;
   f.cache_->nodes[offset] = std::move(node);
   return ref;
@@ -72,17 +72,17 @@ std::string Impl::normalize(const CdxTag& t, std::string_view key) {
 
 namespace {
 
-int compare_entry(const CdxTag& t, const Node& n, int i, std::string_view key, std::uint32_t recno) {
-  int c = compare_key(n.key(i), key, t.descending());
+int compare_entry(const Node& n, int i, std::string_view key, std::uint32_t recno) {
+  int c = compare_key(n.key(i), key);
   if (c != 0) return c;
   return n.recnos[i] < recno ? -1 : (n.recnos[i] > recno ? 1 : 0);
 }
 
-int lower_bound(const CdxTag& t, const Node& n, std::string_view key, std::uint32_t recno, bool by_entry) {
+int lower_bound(const Node& n, std::string_view key, std::uint32_t recno, bool by_entry) {
   int lo = 0, hi = n.n();
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    int c = by_entry ? compare_entry(t, n, mid, key, recno) : compare_key(n.key(mid), key, t.descending());
+    int c = by_entry ? compare_entry(n, mid, key, recno) : compare_key(n.key(mid), key);
     if (c < 0) {
       lo = mid + 1;
     } else {
@@ -134,7 +134,7 @@ void Impl::check_child(CdxTag& t, const Node& parent, int i, const Node& child) 
   if (child.n() == 0 || i < 0 || i >= parent.n()) return;
   const int last = child.n() - 1;
   auto compare = [&](int j) {
-    int c = compare_key(child.key(last), parent.key(j), t.descending_);
+    int c = compare_key(child.key(last), parent.key(j));
     if (c != 0) return c;
     return child.recnos[last] < parent.recnos[j] ? -1 : (child.recnos[last] > parent.recnos[j] ? 1 : 0);
   };
@@ -150,7 +150,7 @@ void Impl::descend(CdxTag& t, Path& p, std::string_view key, std::uint32_t recno
     if (static_cast<int>(p.size()) >= kMaxDepth) t.file_->damaged("tag " + t.name_ + ": pages link in a cycle");
     Node& n = load(t, off);
     if (parent) check_child(t, *parent, p.back().second, n);
-    int i = lower_bound(t, n, key, recno, by_entry);
+    int i = lower_bound(n, key, recno, by_entry);
     if (n.leaf) {
       p.emplace_back(off, i);
       return;
@@ -255,31 +255,39 @@ void Impl::fill(CdxTag& t, CdxCursor& c, bool ok) {
   c.recno_ = leaf.recnos[c.path_.back().second];
 }
 
-CdxCursor CdxTag::first() {
+// A descending tag is stored in ascending order like any other (as other xBase engines
+// write it) and walked from the other end: its first entry is the greatest key, equal keys
+// come in falling record order.
+
+CdxCursor CdxTag::edge(bool rightmost) {
   Impl::check_usable(*this, false);
   file_->evict_if_needed();
   CdxCursor c;
-  Impl::descend_edge(*this, c.path_, root_, false);
-  Impl::fill(*this, c, Impl::settle_forward(*this, c.path_, c.hops_));
+  Impl::descend_edge(*this, c.path_, root_, rightmost);
+  bool ok = rightmost ? Impl::settle_backward(*this, c.path_, c.hops_) : Impl::settle_forward(*this, c.path_, c.hops_);
+  Impl::fill(*this, c, ok);
   return c;
 }
 
-CdxCursor CdxTag::last() {
-  Impl::check_usable(*this, false);
-  file_->evict_if_needed();
-  CdxCursor c;
-  Impl::descend_edge(*this, c.path_, root_, true);
-  Impl::fill(*this, c, Impl::settle_backward(*this, c.path_, c.hops_));
-  return c;
-}
+CdxCursor CdxTag::first() { return edge(descending_); }
+CdxCursor CdxTag::last() { return edge(!descending_); }
 
 CdxCursor CdxTag::seek(std::string_view key) {
   Impl::check_usable(*this, false);
   file_->evict_if_needed();
   CdxCursor c;
   std::string_view target = key.substr(0, static_cast<std::size_t>(key_length_));
-  Impl::descend(*this, c.path_, target, 0, false);
-  Impl::fill(*this, c, Impl::settle_forward(*this, c.path_, c.hops_));
+  bool ok;
+  if (!descending_) {
+    Impl::descend(*this, c.path_, target, 0, false);
+    ok = Impl::settle_forward(*this, c.path_, c.hops_);
+  } else {
+    // The last stored entry whose key (as long as the target) is not greater: past every
+    // entry equal to the target, then one back.
+    Impl::descend(*this, c.path_, target, 0xFFFFFFFFu, true);
+    ok = Impl::step_back(*this, c.path_, c.hops_);
+  }
+  Impl::fill(*this, c, ok);
   return c;
 }
 
@@ -295,11 +303,28 @@ CdxCursor CdxTag::seek_entry(std::string_view key, std::uint32_t recno) {
   CdxCursor c;
   std::string k = Impl::normalize(*this, key);
   Impl::descend(*this, c.path_, k, recno, true);
-  Impl::fill(*this, c, Impl::settle_forward(*this, c.path_, c.hops_));
+  bool ok = Impl::settle_forward(*this, c.path_, c.hops_);
+  if (descending_) {
+    bool exact = false;
+    if (ok) {
+      Node& leaf = Impl::load(*this, c.path_.back().first);
+      int i = c.path_.back().second;
+      exact = leaf.key(i) == k && leaf.recnos[i] == recno;
+    }
+    if (!exact) {
+      // The next entry in walking order is the stored one before it.
+      Impl::descend(*this, c.path_, k, recno, true);
+      ok = Impl::step_back(*this, c.path_, c.hops_);
+    }
+  }
+  Impl::fill(*this, c, ok);
   return c;
 }
 
-bool CdxTag::next(CdxCursor& c) {
+bool CdxTag::next(CdxCursor& c) { return descending_ ? step_stored_back(c) : step_stored_forward(c); }
+bool CdxTag::prev(CdxCursor& c) { return descending_ ? step_stored_forward(c) : step_stored_back(c); }
+
+bool CdxTag::step_stored_forward(CdxCursor& c) {
   Impl::check_usable(*this, false);
   file_->evict_if_needed();
   if (!c.valid_) return false;
@@ -321,19 +346,16 @@ bool CdxTag::next(CdxCursor& c) {
   return ok;
 }
 
-bool CdxTag::prev(CdxCursor& c) {
+bool CdxTag::step_stored_back(CdxCursor& c) {
   Impl::check_usable(*this, false);
   file_->evict_if_needed();
   if (!c.valid_) return false;
-  bool ok;
   if (c.stamp_ != stamp_) {
     std::string key = c.key_;
     std::uint32_t recno = c.recno_;
     Impl::descend(*this, c.path_, key, recno, true);
-    ok = Impl::step_back(*this, c.path_, c.hops_);
-  } else {
-    ok = Impl::step_back(*this, c.path_, c.hops_);
   }
+  bool ok = Impl::step_back(*this, c.path_, c.hops_);
   Impl::fill(*this, c, ok);
   return ok;
 }
@@ -360,6 +382,11 @@ std::string CdxTag::key_for(const RecordRef& record) const {
 
 bool CdxTag::includes(const RecordRef& record) const {
   return !for_compiled_ || for_compiled_->is_true(record);
+}
+
+bool CdxTag::depends_on(std::size_t from, std::size_t to) const {
+  if (!key_compiled_) return true;
+  return key_compiled_->expression().reads_bytes(from, to) || (for_compiled_ && for_compiled_->reads_bytes(from, to));
 }
 
 // ---------------------------------------------------------------- changes
@@ -642,7 +669,7 @@ void CdxTag::verify() {
       if (n.n() == 0 && !(depth == 0 && n.leaf)) fail("empty page");
       for (int i = 0; i < n.n(); ++i) {
         if (have_prev) {
-          int c = cdx::compare_key(prev_key, n.key(i), descending_);
+          int c = cdx::compare_key(prev_key, n.key(i));
           if (c > 0 || (c == 0 && prev_recno > n.recnos[i])) fail("entries out of order");
         }
         prev_key.assign(n.key(i));

@@ -1161,6 +1161,23 @@ bool Expression::is_true(const RecordRef& record) const {
   return eval_bool(*root_, record);
 }
 
+namespace {
+bool node_reads(const Node& n, std::size_t from, std::size_t to) {
+  if (n.op == Op::kField) {
+    if (n.field_type == 'M') return true;  // the memo text may change behind the same block
+    return static_cast<std::size_t>(n.offset) < to && from < static_cast<std::size_t>(n.offset + n.length);
+  }
+  if (n.op == Op::kDeleted && from == 0) return true;
+  for (const auto& a : n.args)
+    if (a && node_reads(*a, from, to)) return true;
+  return false;
+}
+}  // namespace
+
+bool Expression::reads_bytes(std::size_t from, std::size_t to) const {
+  return root_ && node_reads(*root_, from, to);
+}
+
 // ---------------------------------------------------------------- KeyExpression
 
 KeyExpression KeyExpression::parse(std::string_view text, const std::vector<FieldDesc>& fields,

@@ -66,6 +66,8 @@ class Expression {
   ExprValue evaluate(const RecordRef& record) const;
   // A logical expression's value; an empty expression is true (no FOR condition).
   bool is_true(const RecordRef& record) const;
+  // Whether the value may depend on record bytes [from, to) (byte 0: the deletion flag).
+  bool reads_bytes(std::size_t from, std::size_t to) const;
 
   struct Node;
 

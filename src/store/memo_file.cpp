@@ -8,7 +8,9 @@
 namespace store {
 
 namespace {
-constexpr std::uint64_t kMemoLockOffset = 0x7FFFFFFE;
+// Byte 0 of the memo file, exclusive while blocks are allocated: where other xBase
+// engines lock it too.
+constexpr std::uint64_t kMemoLockOffset = 0;
 constexpr std::uint32_t kMaxMemo = 64u << 20;
 
 std::uint32_t be32(const unsigned char* p) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #ifdef __linux__
 #include <sys/vfs.h>
@@ -157,6 +158,22 @@ void OsFile::unlock(std::uint64_t offset, std::uint64_t length) {
 #else
   ::fcntl(fd_, F_SETLK, &fl);
 #endif
+}
+
+bool OsFile::lock_whole(LockKind kind) {
+  // The whole-file lock tells other xBase engines on this machine that the table is open.
+  // A network client turns it into a byte-range lock over the whole file on the server,
+  // which would refuse every record lock of the other workstations: there the byte
+  // locks alone keep the opens apart.
+  if (on_network_file_system(fd_)) return true;
+  int op = (kind == LockKind::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  for (;;) {
+    if (::flock(fd_, op) == 0) return true;
+    int err = errno;
+    if (err == EINTR) continue;
+    if (err == EWOULDBLOCK) return false;
+    throw system_failure(path_, "lock error", err);
+  }
 }
 
 bool file_exists(const std::string& path) {

@@ -48,8 +48,8 @@ void today(int& y, int& m, int& d) {
   d = tm.tm_mday;
 }
 
-std::string memo_path_for(const std::string& dbf_path, MemoKind kind) {
-  std::string ext = kind == MemoKind::kDbt ? "dbt" : "fpt";
+// The file beside a table with its name and another extension, in the extension's case.
+std::string sibling_path(const std::string& dbf_path, std::string ext) {
   auto slash = dbf_path.find_last_of('/');
   auto dot = dbf_path.find_last_of('.');
   std::string base = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -58,6 +58,10 @@ std::string memo_path_for(const std::string& dbf_path, MemoKind kind) {
                    std::isupper(static_cast<unsigned char>(dbf_path[dot + 1]));
   if (upper_ext) ext = upper(ext);
   return base + "." + ext;
+}
+
+std::string memo_path_for(const std::string& dbf_path, MemoKind kind) {
+  return sibling_path(dbf_path, kind == MemoKind::kDbt ? "dbt" : "fpt");
 }
 
 }  // namespace
@@ -115,10 +119,9 @@ Table::Table(const std::string& path_in, OpenMode mode) : mode_(mode) {
   path_ = resolve_path_nocase(path_in);
   if (!file_exists(path_)) throw StoreError(path_in, "file not found");
   dbf_ = OsFile(path_, mode == OpenMode::kReadOnly ? OsFile::Mode::kReadOnly : OsFile::Mode::kReadWrite);
-  bool excl = mode == OpenMode::kExclusive;
-  if (!dbf_.lock(kOpenLockOffset, 1, excl ? OsFile::LockKind::kExclusive : OsFile::LockKind::kShared))
-    throw TableBusy(path_, excl ? "table is in use by another work area" : "table is open exclusively elsewhere");
+  take_open_locks(dbf_, mode == OpenMode::kExclusive);
   hdr_ = read_dbf_header(dbf_);
+  choose_lock_layout();
   cache_ = std::make_unique<Cache>();
   cache_->may_map = !on_network_file_system(dbf_.fd());
   reconcile_count_at_open();
@@ -180,6 +183,30 @@ Table::~Table() {
   } catch (...) {
     // Destructors do not throw; callers wanting the error call close() themselves.
   }
+}
+
+void Table::take_open_locks(OsFile& file, bool exclusive) {
+  auto kind = exclusive ? OsFile::LockKind::kExclusive : OsFile::LockKind::kShared;
+  if (!file.lock_whole(kind) || !file.lock(kOpenLockOffset, 1, kind))
+    throw TableBusy(path_, exclusive ? "table is in use by another work area" : "table is open exclusively elsewhere");
+}
+
+std::string Table::structural_index_path() const { return resolve_path_nocase(sibling_path(path_, "cdx")); }
+
+// Every engine on the table must agree on the lock bytes: they follow from whether the
+// structural index is there when the table is opened.
+void Table::choose_lock_layout() {
+  locks_.header_length = hdr_.header_length;
+  locks_.record_length = hdr_.record_length;
+  locks_.structural = file_exists(structural_index_path());
+}
+
+// Byte 28 tells other engines that the table has a structural index to open with it.
+void Table::mark_structural_index() {
+  locks_.structural = true;
+  if (hdr_.table_flags & 0x01) return;
+  hdr_.table_flags |= 0x01;
+  dbf_.write_at(28, &hdr_.table_flags, 1);
 }
 
 // Opening changes nothing. Records the header does not count (appends whose header
@@ -352,9 +379,9 @@ void Table::touch_date() {
   encode_dbf_header_prefix(hdr_, p);
   if (mode_ == OpenMode::kExclusive) {
     dbf_.write_at(1, p + 1, 3);
-  } else if (dbf_.lock(kAppendLockOffset, 1, OsFile::LockKind::kExclusive)) {
+  } else if (dbf_.lock(locks_.append(), 1, OsFile::LockKind::kExclusive)) {
     dbf_.write_at(1, p + 1, 3);
-    dbf_.unlock(kAppendLockOffset, 1);
+    dbf_.unlock(locks_.append(), 1);
   }
   modified_ = false;
 }
@@ -678,7 +705,7 @@ bool Table::append() {
     if (c.pending.size() >= kAppendBufferBytes) flush_appends();
   } else {
     if (!file_locked_) {
-      for (std::uint32_t r : locked_records_) dbf_.unlock(kRecordLockBase - r, 1);
+      for (std::uint32_t r : locked_records_) dbf_.unlock(locks_.record(r), 1);
       locked_records_.clear();
     }
     // The blank record enters the indexes with its blank keys in the same change that
@@ -686,17 +713,20 @@ bool Table::append() {
     // indexes agree whenever no change is under way.
     lock_indexes(true);
     IndexLock index_guard([this] { unlock_indexes(); });
-    if (!dbf_.lock(kAppendLockOffset, 1, OsFile::LockKind::kExclusive)) return false;
+    const std::uint64_t append_lock = locks_.append();
+    if (!dbf_.lock(append_lock, 1, OsFile::LockKind::kExclusive)) return false;
     struct Release {
       OsFile& f;
-      ~Release() { f.unlock(kAppendLockOffset, 1); }
-    } release{dbf_};
+      std::uint64_t at;
+      ~Release() { f.unlock(at, 1); }
+    } release{dbf_, append_lock};
     unsigned char h[8];
     dbf_.read_exact(0, h, 8);
     std::uint32_t c = std::uint32_t(h[4]) | std::uint32_t(h[5]) << 8 | std::uint32_t(h[6]) << 16 |
                       std::uint32_t(h[7]) << 24;
     std::uint32_t n = c + 1;
-    if (!file_locked_ && !dbf_.lock(kRecordLockBase - n, 1, OsFile::LockKind::kExclusive)) return false;
+    if (!file_locked_ && (!locks_.record_lockable(n) || !dbf_.lock(locks_.record(n), 1, OsFile::LockKind::kExclusive)))
+      return false;
     if (!file_locked_) locked_records_.push_back(n);
     index_record_change(n, blank.data(), blank.data(), false, [&] {
       blank.push_back(kEndMark);
@@ -733,9 +763,9 @@ bool Table::record_locked(std::uint32_t recno) const {
 bool Table::lock_record(std::uint32_t recno) {
   if (mode_ == OpenMode::kExclusive || file_locked_) return true;
   if (mode_ == OpenMode::kReadOnly) return false;
-  if (recno == 0 || recno > 0x07FFFFFE) return false;
+  if (!locks_.record_lockable(recno)) return false;
   if (std::find(locked_records_.begin(), locked_records_.end(), recno) != locked_records_.end()) return true;
-  if (!dbf_.lock(kRecordLockBase - recno, 1, OsFile::LockKind::kExclusive)) return false;
+  if (!dbf_.lock(locks_.record(recno), 1, OsFile::LockKind::kExclusive)) return false;
   locked_records_.push_back(recno);
   if (recno == recno_ && !eof_ && !dirty_) loaded_ = false;  // read again: as it is now
   return true;
@@ -746,7 +776,7 @@ void Table::unlock_record(std::uint32_t recno) {
   auto it = std::find(locked_records_.begin(), locked_records_.end(), recno);
   if (it == locked_records_.end()) return;
   locked_records_.erase(it);
-  dbf_.unlock(kRecordLockBase - recno, 1);
+  dbf_.unlock(locks_.record(recno), 1);
 }
 
 bool Table::lock_file() {
@@ -754,9 +784,9 @@ bool Table::lock_file() {
   if (mode_ == OpenMode::kReadOnly) return false;
   flush_record();
   // The file lock covers every record lock byte: this work area's record locks go.
-  for (std::uint32_t r : locked_records_) dbf_.unlock(kRecordLockBase - r, 1);
+  for (std::uint32_t r : locked_records_) dbf_.unlock(locks_.record(r), 1);
   locked_records_.clear();
-  if (!dbf_.lock(kFileLockOffset, kFileLockLength, OsFile::LockKind::kExclusive)) return false;
+  if (!dbf_.lock(locks_.file_offset(), locks_.file_length(), OsFile::LockKind::kExclusive)) return false;
   file_locked_ = true;
   refresh_count();
   if (!eof_) load(recno_);
@@ -766,14 +796,14 @@ bool Table::lock_file() {
 void Table::unlock_file() {
   if (!file_locked_) return;
   flush_record();
-  dbf_.unlock(kFileLockOffset, kFileLockLength);
+  dbf_.unlock(locks_.file_offset(), locks_.file_length());
   file_locked_ = false;
 }
 
 void Table::unlock_all() {
   flush_record();
   unlock_file();
-  for (std::uint32_t r : locked_records_) dbf_.unlock(kRecordLockBase - r, 1);
+  for (std::uint32_t r : locked_records_) dbf_.unlock(locks_.record(r), 1);
   locked_records_.clear();
 }
 
@@ -955,8 +985,7 @@ void Table::replace_open_file(const std::string& complete_file) {
   dbf_.close();
   replace_file(complete_file, path_);
   dbf_ = OsFile(path_, OsFile::Mode::kReadWrite);
-  if (!dbf_.lock(kOpenLockOffset, 1, OsFile::LockKind::kExclusive))
-    throw TableBusy(path_, "table was opened elsewhere while it was being rewritten");
+  take_open_locks(dbf_, true);
 }
 
 // ---------------------------------------------------------------- copying

@@ -25,6 +25,7 @@
 
 #include "store/dbf_header.h"
 #include "store/field.h"
+#include "store/key_expression.h"
 #include "store/memo_file.h"
 #include "store/os_file.h"
 
@@ -46,13 +47,31 @@ enum class TableFormat {
   kDBase3,  // version 0x03, 0x83 with a DBT memo
 };
 
-// The lock offsets of the FoxPro/Clipper scheme, shared with other xBase programs.
-constexpr std::uint64_t kRecordLockBase = 0x7FFFFFFE;  // record n: base - n, one byte
-constexpr std::uint64_t kFileLockOffset = 0x77FFFFFF;
-constexpr std::uint64_t kFileLockLength = 0x07FFFFFF;
-constexpr std::uint64_t kAppendLockOffset = 0x7FFFFFFE;
+// Where the locks of a table lie: the FoxPro scheme, shared with other xBase engines.
+// A table with a structural index (the CDX file of its own name, opened with it) locks
+// record n at byte 0x7FFFFFFE - n, appends at 0x7FFFFFFE and the whole file below; a table
+// without one locks record n at 0x40000000 plus the record's offset in the file, appends
+// at 0x40000000 and the whole file above it. Each index file has its own lock byte
+// (kIndexLockOffset in that file).
+struct LockLayout {
+  bool structural = true;
+  std::uint64_t header_length = 0, record_length = 0;
+
+  std::uint64_t record(std::uint32_t n) const {
+    return structural ? 0x7FFFFFFEull - n : 0x40000000ull + header_length + std::uint64_t(n - 1) * record_length;
+  }
+  // Record numbers whose lock byte lies inside the file-lock range.
+  bool record_lockable(std::uint32_t n) const {
+    return n > 0 && (structural ? n <= 0x07FFFFFEu : record(n) <= 0x7FFFFFFDull);
+  }
+  std::uint64_t append() const { return structural ? 0x7FFFFFFEull : 0x40000000ull; }
+  std::uint64_t file_offset() const { return structural ? 0x77FFFFFFull : 0x40000001ull; }
+  std::uint64_t file_length() const { return structural ? 0x07FFFFFFull : 0x3FFFFFFDull; }
+};
+constexpr std::uint64_t kIndexLockOffset = 0x7FFFFFFE;  // in each CDX file
 // Our own: a shared lock held by every open and an exclusive one by an exclusive open, so
-// that exclusive opens exclude each other and shared opens across processes.
+// that exclusive opens exclude each other and shared opens across processes. Other engines
+// mark their opens with a whole-file lock (flock), which every open here takes as well.
 constexpr std::uint64_t kOpenLockOffset = 0x7FFFFFFF;
 
 // A tag as the table knows it (its definition lives in the index file).
@@ -63,6 +82,7 @@ struct OrderInfo {
   std::string for_expression;
   bool descending = false;
   bool unique = false;
+  KeyType key_type = KeyType::kCharacter;  // as the index file has it
 };
 
 class Table {
@@ -212,6 +232,9 @@ class Table {
   void unlock_all();  // record and file locks; writes the record buffer first
   bool record_locked(std::uint32_t recno) const;
   bool file_locked() const { return file_locked_; }
+  const LockLayout& lock_layout() const { return locks_; }
+  // The structural index: the CDX file named as the table (table.cdx for table.dbf).
+  std::string structural_index_path() const;
 
  private:
   struct Order;
@@ -253,6 +276,8 @@ class Table {
   std::vector<std::string> index_file_paths() const;
   IndexFile& index_file(const std::string& cdx_path, bool create);
   void close_indexes();
+  // Closes one index file and forgets its tags (nothing when it is not attached).
+  void detach_index_file(const std::string& cdx_path);
   // Closes the index files and sets their change marks (the table is about to be replaced).
   void mark_indexes_for_rebuild();
   // Writes each index file of `defs` anew (temporary file renamed into place) from the
@@ -270,11 +295,15 @@ class Table {
   void release_memory_map();
   // Puts `complete_file` in place of this table's file and reopens it exclusively.
   void replace_open_file(const std::string& complete_file);
+  void take_open_locks(OsFile& file, bool exclusive);
+  void choose_lock_layout();
+  void mark_structural_index();
 
   std::string path_;
   OpenMode mode_ = OpenMode::kShared;
   OsFile dbf_;
   DbfHeader hdr_;
+  LockLayout locks_;
   MemoFile memo_;
   std::uint32_t count_ = 0;
   std::uint32_t recno_ = 0;

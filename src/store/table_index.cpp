@@ -10,8 +10,6 @@
 namespace store {
 
 namespace {
-constexpr std::uint64_t kIndexLockOffset = 0x80000000;
-
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -46,16 +44,16 @@ Table::IndexFile& Table::index_file(const std::string& cdx_path_in, bool create)
   if (!file_exists(cdx_path)) throw StoreError(cdx_path_in, "index file not found");
   f->os = OsFile(cdx_path, mode_ == OpenMode::kReadOnly ? OsFile::Mode::kReadOnly : OsFile::Mode::kReadWrite);
   opt.fd = f->os.fd();
-  // Read under the table's index lock: another process may be writing the file.
-  bool lock = mode_ != OpenMode::kExclusive && index_lock_depth_ == 0;
-  if (lock) dbf_.lock(kIndexLockOffset, 1, OsFile::LockKind::kShared, true);
+  // Read under the file's index lock: another process may be writing it.
+  bool lock = mode_ != OpenMode::kExclusive;
+  if (lock) f->os.lock(kIndexLockOffset, 1, OsFile::LockKind::kShared, true);
   try {
     f->cdx = CdxFile::open(cdx_path, opt);
   } catch (...) {
-    if (lock) dbf_.unlock(kIndexLockOffset, 1);
+    if (lock) f->os.unlock(kIndexLockOffset, 1);
     throw;
   }
-  if (lock) dbf_.unlock(kIndexLockOffset, 1);
+  if (lock) f->os.unlock(kIndexLockOffset, 1);
   index_files_.push_back(std::move(f));
   return *index_files_.back();
 }
@@ -84,6 +82,18 @@ void Table::close_indexes() {
   if (error) std::rethrow_exception(error);
 }
 
+void Table::detach_index_file(const std::string& cdx_path) {
+  cursor_.reset();
+  auto it = std::find_if(index_files_.begin(), index_files_.end(), [&](const auto& f) { return f->path == cdx_path; });
+  if (it == index_files_.end()) return;
+  IndexFile* file = it->get();
+  file->flush();
+  orders_.erase(std::remove_if(orders_.begin(), orders_.end(), [&](const auto& o) { return o->file == file; }),
+                orders_.end());
+  index_files_.erase(it);
+  if (current_order_ > static_cast<int>(orders_.size())) current_order_ = 0;
+}
+
 void Table::attach_index(const std::string& cdx_path) {
   flush_record();
   for (auto& f : index_files_)
@@ -97,7 +107,8 @@ void Table::attach_index(const std::string& cdx_path) {
     auto o = std::make_unique<Order>();
     o->file = &f;
     o->tag = t;
-    o->info = OrderInfo{t->name(), f.path, t->key_expression(), t->for_expression(), t->descending(), t->unique()};
+    o->info = OrderInfo{t->name(), f.path, t->key_expression(), t->for_expression(), t->descending(), t->unique(),
+                        t->key_type()};
     orders_.push_back(std::move(o));
   }
   if (current_order_ == 0 && !orders_.empty()) current_order_ = 1;
@@ -140,20 +151,24 @@ std::string Table::current_key() {
 
 // ---------------------------------------------------------------- index locks
 
-// One lock for every index of the table, on a byte of the table file past the xBase
-// lock region: taken shared to read an index, exclusive to change any of them. After
-// taking it, the index files that will be used re-read their change counters.
+// Each index file has its lock byte, as FoxPro and other xBase engines have it: shared to
+// read the file, exclusive to change it. A change locks every file of the table (always in
+// the order of attachment); a move locks the controlling order's file. After taking a lock
+// the file re-reads its header and drops its pages when another process changed it.
 void Table::lock_indexes(bool write) {
   if (mode_ != OpenMode::kShared || index_files_.empty()) return;
   if (index_lock_depth_++ > 0) return;
+  const Order* o = controlling();
   try {
-    dbf_.lock(kIndexLockOffset, 1, write ? OsFile::LockKind::kExclusive : OsFile::LockKind::kShared, true);
-    Order* o = controlling();
-    for (auto& f : index_files_)
-      if (write || !o || o->file == f.get()) f->cdx->refresh_if_changed();
+    for (auto& f : index_files_) {
+      if (!write && o && o->file != f.get()) continue;
+      f->os.lock(kIndexLockOffset, 1, write ? OsFile::LockKind::kExclusive : OsFile::LockKind::kShared, true);
+      f->locked = true;
+      f->cdx->refresh_if_changed();
+    }
   } catch (...) {
     index_lock_depth_ = 0;
-    dbf_.unlock(kIndexLockOffset, 1);
+    for (auto& f : index_files_) f->unlock();
     throw;
   }
 }
@@ -169,10 +184,9 @@ void Table::unlock_indexes() {
       if (!error) error = std::current_exception();
     }
   }
-  dbf_.unlock(kIndexLockOffset, 1);
+  for (auto& f : index_files_) f->unlock();
   if (error) std::rethrow_exception(error);
 }
-
 
 void Table::refresh_indexes() {
   if (mode_ != OpenMode::kShared) return;
@@ -191,9 +205,21 @@ void Table::index_record_change(std::uint32_t recno, const char* old_rec, const 
     std::string old_key, new_key;
   };
   std::vector<Change> changes;
+  // The bytes that changed: tags reading none of them keep their entry as it is.
+  const std::size_t len = hdr_.record_length;
+  std::size_t from = 0, to = len;
+  if (was_in_index) {
+    while (from < len && old_rec[from] == new_rec[from]) ++from;
+    while (to > from && old_rec[to - 1] == new_rec[to - 1]) --to;
+    if (from == to) {
+      write_record();
+      return;
+    }
+  }
   // Keys are computed first: a change that moves no key takes no index lock.
   for (auto& o : orders_) {
     CdxTag* t = o->tag;
+    if (was_in_index && !t->depends_on(from, to)) continue;
     Change c{o.get(), was_in_index && t->includes(oldr), t->includes(newr), {}, {}};
     if (c.had) c.old_key = t->key_for(oldr);
     if (c.has) c.new_key = t->key_for(newr);
@@ -266,19 +292,12 @@ void Table::create_index(const std::string& cdx_path, const std::string& tag, co
   }
   defs.push_back(def);
   std::sort(defs.begin(), defs.end(), [](const OrderInfo& a, const OrderInfo& b) { return a.tag < b.tag; });
-  // The whole file is written anew with its old tags and the new one.
-  std::vector<OrderInfo> all;
-  for (const auto& o : orders_)
-    if (o->info.index_path != def.index_path) all.push_back(o->info);
-  std::vector<OrderInfo> keep_before = all;
+  // The file is written anew with its old tags and the new one; the other index files
+  // stay as they are.
   int position = -1;
-  {
-    std::vector<OrderInfo> rebuilt = all;
-    for (const auto& d : defs) rebuilt.push_back(d);
-    cursor_.reset();
-    close_indexes();
-    build_index_files(rebuilt);
-  }
+  detach_index_file(def.index_path);
+  build_index_files(defs);
+  if (def.index_path == structural_index_path()) mark_structural_index();
   for (std::size_t i = 0; i < orders_.size(); ++i)
     if (orders_[i]->info.index_path == def.index_path && orders_[i]->info.tag == def.tag) position = static_cast<int>(i) + 1;
   current_order_ = position;
@@ -386,6 +405,7 @@ void Table::build_index_files(const std::vector<OrderInfo>& defs) {
       if (!o->tag) throw StoreError(j.path, "tag " + d.tag + " missing after building");
       o->info = d;
       o->info.key_expression = o->tag->key_expression();
+      o->info.key_type = o->tag->key_type();
       orders_.push_back(std::move(o));
     }
   }
@@ -469,7 +489,9 @@ void Table::go_bottom() {
 
 void Table::go_to(std::uint32_t recno) {
   flush_record();
-  refresh_count();
+  // Records are never taken away while the table is shared: only a number past the
+  // known count needs the header read again.
+  if (recno == 0 || recno > count_) refresh_count();
   bof_ = false;
   found_ = false;
   cursor_.reset();

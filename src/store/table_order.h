@@ -17,6 +17,12 @@ struct Table::IndexFile {
   OsFile os;
   std::unique_ptr<CdxFile> cdx;
   bool dirty = false;  // changed since the last flush
+  bool locked = false;  // its index lock is held
+
+  void unlock() {
+    if (locked) os.unlock(kIndexLockOffset, 1);
+    locked = false;
+  }
 
   void flush() {
     if (dirty && cdx) cdx->flush();

@@ -45,8 +45,10 @@ struct ModelLess {
   bool descending;
   bool operator()(const std::pair<std::string, std::uint32_t>& a, const std::pair<std::string, std::uint32_t>& b) const {
     int c = a.first.compare(b.first);
+    // A descending tag is walked from the end of its stored (ascending) order: equal keys
+    // come in falling record order.
     if (c != 0) return descending ? c > 0 : c < 0;
-    return a.second < b.second;
+    return descending ? a.second > b.second : a.second < b.second;
   }
 };
 using Model = std::set<std::pair<std::string, std::uint32_t>, ModelLess>;
@@ -147,7 +149,10 @@ TEST_P(CdxModelTest, RandomChangesKeepTheTreeEqualToTheModel) {
   tag->verify();
   EXPECT_EQ(cdxtest::scan(*tag), listing_of(model));
   if (cdxtest::have_perl_reader()) {
-    EXPECT_EQ(cdxtest::first_difference(cdxtest::as_perl_lines(listing_of(model), kind.type),
+    // The stored order, which the reader walks: a descending tag's is ascending.
+    Listing stored = listing_of(model);
+    if (kind.descending) std::reverse(stored.begin(), stored.end());
+    EXPECT_EQ(cdxtest::first_difference(cdxtest::as_perl_lines(stored, kind.type),
                                         cdxtest::perl_dump(path, "T", kind.type == KeyType::kCharacter ? "char" : "num")),
               "");
   }
@@ -229,7 +234,10 @@ TEST(CdxTree, BulkBuildEqualsInsertsAndIsReadByPerl) {
   for (const CdxTagSpec& s : specs) {
     SCOPED_TRACE(s.name);
     CdxTag* t = b->tag(s.name);
-    EXPECT_EQ(cdxtest::first_difference(cdxtest::as_perl_lines(cdxtest::scan(*t), s.key_type),
+    // The reader walks the stored order: a descending tag's is its walk backwards.
+    cdxtest::Listing stored = cdxtest::scan(*t);
+    if (s.descending) std::reverse(stored.begin(), stored.end());
+    EXPECT_EQ(cdxtest::first_difference(cdxtest::as_perl_lines(stored, s.key_type),
                                         cdxtest::perl_dump(built, s.name, s.key_type == KeyType::kNumeric ? "num" : "char")),
               "");
   }
@@ -263,21 +271,21 @@ TEST(CdxTree, SeekExactPrefixSoftAndEntry) {
   c = asc.seek_entry("ABC", 4);  // absent: the entry after it
   EXPECT_EQ(c.key(), "B     ");
 
-  // Descending: order C, BA, B, ABC(2), ABC(3), AB; a soft seek stops at the next key
-  // in that order.
-  Listing expected{{"C     ", 6}, {"BA    ", 5}, {"B     ", 4}, {"ABC   ", 2}, {"ABC   ", 3}, {"AB    ", 1}};
+  // Descending: the stored order walked backwards, C, BA, B, ABC(3), ABC(2), AB; a soft
+  // seek stops at the next key in that order.
+  Listing expected{{"C     ", 6}, {"BA    ", 5}, {"B     ", 4}, {"ABC   ", 3}, {"ABC   ", 2}, {"AB    ", 1}};
   EXPECT_EQ(cdxtest::scan(desc), expected);
   c = desc.seek("BB");
   EXPECT_EQ(c.key(), "BA    ");
   c = desc.seek("B");
   EXPECT_EQ(c.key(), "BA    ");  // first key (in this order) beginning with "B"
   c = desc.seek("ABC");
-  EXPECT_EQ(c.recno(), 2u);
+  EXPECT_EQ(c.recno(), 3u);
   EXPECT_FALSE(desc.seek("A ").valid());
   CdxCursor last = desc.last();
   EXPECT_EQ(last.key(), "AB    ");
   EXPECT_TRUE(desc.prev(last));
-  EXPECT_EQ(last.recno(), 3u);
+  EXPECT_EQ(last.recno(), 2u);
 }
 
 TEST(CdxTree, CursorsFollowChangesToTheTag) {

@@ -76,14 +76,30 @@ TEST(Locks, ExclusiveOpenExcludesEveryOtherOpen) {
   EXPECT_EQ(wait_exit(spawn([&] { return open_result(path, OpenMode::kExclusive); })), 0);
 }
 
-TEST(Locks, UseTheXBaseOffsetsAndExcludeEachOther) {
+// The lock bytes of both layouts: with a structural index (l.cdx) and without one.
+class LockOffsets : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LockOffsets, UseTheXBaseOffsetsAndExcludeEachOther) {
+  const bool structural = GetParam();
   TempDir dir;
   std::string path = dir / "l.dbf";
   make_table(path, 10);
+  if (structural) {
+    Table t(path, OpenMode::kExclusive);
+    t.create_index(dir / "l.cdx", "ID", "ID");
+  }
   Table t(path, OpenMode::kShared);
+  const store::LockLayout& at = t.lock_layout();
+  ASSERT_EQ(at.structural, structural);
+  const std::uint64_t file_lock = structural ? 0x77FFFFFF : 0x40000001;
+  const std::uint64_t file_lock_length = structural ? 0x07FFFFFF : 0x3FFFFFFD;
+  const std::uint64_t append_lock = structural ? 0x7FFFFFFE : 0x40000000;
+  auto record_lock = [&](std::uint64_t n) {
+    return structural ? 0x7FFFFFFE - n : 0x40000000 + t.header().header_length + (n - 1) * t.header().record_length;
+  };
   ASSERT_TRUE(t.lock_record(5));
-  EXPECT_TRUE(byte_locked(path, 0x7FFFFFFE - 5));
-  EXPECT_FALSE(byte_locked(path, 0x7FFFFFFE - 6));
+  EXPECT_TRUE(byte_locked(path, record_lock(5)));
+  EXPECT_FALSE(byte_locked(path, record_lock(6)));
   auto other = [&](auto action) {
     return wait_exit(spawn([&] {
       Table o(path, OpenMode::kShared);
@@ -95,13 +111,13 @@ TEST(Locks, UseTheXBaseOffsetsAndExcludeEachOther) {
   EXPECT_EQ(other([](Table& o) { return o.lock_file(); }), 1);
   EXPECT_EQ(other([](Table& o) { return o.append(); }), 0);
   t.unlock_record(5);
-  EXPECT_FALSE(byte_locked(path, 0x7FFFFFFE - 5));
+  EXPECT_FALSE(byte_locked(path, record_lock(5)));
 
   ASSERT_TRUE(t.lock_file());
-  EXPECT_TRUE(byte_locked(path, 0x77FFFFFF, 0x07FFFFFF));
-  EXPECT_TRUE(byte_locked(path, 0x77FFFFFF));
-  EXPECT_TRUE(byte_locked(path, 0x7FFFFFFD));
-  EXPECT_FALSE(byte_locked(path, 0x7FFFFFFE));  // the append lock byte is not part of it
+  EXPECT_TRUE(byte_locked(path, file_lock, file_lock_length));
+  EXPECT_TRUE(byte_locked(path, file_lock));
+  EXPECT_TRUE(byte_locked(path, file_lock + file_lock_length - 1));
+  EXPECT_FALSE(byte_locked(path, append_lock));  // the append lock byte is not part of it
   EXPECT_EQ(other([](Table& o) { return o.lock_record(1); }), 1);
   EXPECT_EQ(other([](Table& o) { return o.append(); }), 1);  // the new record cannot be locked
   t.unlock_file();
@@ -117,7 +133,7 @@ TEST(Locks, UseTheXBaseOffsetsAndExcludeEachOther) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = 0x7FFFFFFE;
+    fl.l_start = static_cast<off_t>(append_lock);
     fl.l_len = 1;
     if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) return 2;
     char b = 'h';
@@ -132,6 +148,9 @@ TEST(Locks, UseTheXBaseOffsetsAndExcludeEachOther) {
   EXPECT_EQ(wait_exit(holder), 0);
   EXPECT_TRUE(t.append());
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockOffsets, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "StructuralIndex" : "NoStructuralIndex"; });
 
 TEST(Locks, ChangesOfOtherProcessesAreSeenAtTheNextMove) {
   TempDir dir;

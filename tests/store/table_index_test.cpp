@@ -55,8 +55,9 @@ void expect_consistent(Table& t) {
       expected.emplace_back(expected_key(t, order), t.recno());
     }
     std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+      // The descending order walks its stored order backwards: equal keys by falling record.
       if (a.first != b.first) return order == 3 ? a.first > b.first : a.first < b.first;
-      return a.second < b.second;
+      return order == 3 ? a.second > b.second : a.second < b.second;
     });
     t.set_order(order);
     for (t.go_top(); !t.eof(); t.skip()) walked.emplace_back(t.current_key(), t.recno());
