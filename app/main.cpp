@@ -23,11 +23,11 @@
 #include <string>
 
 #include "platform/headless_console.h"
-#include "shell/context.h"
-#include "shell/data_files.h"
-#include "shell/startup.h"
-#include "shell/store_ui_bridge.h"
-#include "shell/window_layer.h"
+#include "shell/screen/context.h"
+#include "shell/startup/data_files.h"
+#include "shell/startup/startup.h"
+#include "shell/screen/store_ui_bridge.h"
+#include "shell/screen/window_layer.h"
 #include "store/catalog.h"
 #include "store/share_check.h"
 #include "util/codepage.h"

@@ -41,11 +41,11 @@ namespace {
     char answer[9] = {'0'};
     std::size_t n = 1;
     switch (c) {
-      case 'L': answer[0] = lock(F_WRLCK, kRecordLockBase - 1) ? '1' : '0'; break;
-      case 'U': answer[0] = lock(F_UNLCK, kRecordLockBase - 1) ? '1' : '0'; break;
+      case 'L': answer[0] = lock(F_WRLCK, LockLayout{}.record(1)) ? '1' : '0'; break;
+      case 'U': answer[0] = lock(F_UNLCK, LockLayout{}.record(1)) ? '1' : '0'; break;
       case 'P':
-        answer[0] = lock(F_WRLCK, kRecordLockBase - 2) ? '1' : '0';
-        lock(F_UNLCK, kRecordLockBase - 2);
+        answer[0] = lock(F_WRLCK, LockLayout{}.record(2)) ? '1' : '0';
+        lock(F_UNLCK, LockLayout{}.record(2));
         break;
       case 'S': {
         off_t end = ::lseek(fd, 0, SEEK_END);
@@ -206,7 +206,7 @@ ShareCheckReport check_shared_folder(const std::string& folder) {
     {
       OtherProcess other(path);
       OsFile probe(path, OsFile::Mode::kReadWrite);
-      const std::uint64_t first = kRecordLockBase - 1, second = kRecordLockBase - 2;
+      const std::uint64_t first = LockLayout{}.record(1), second = LockLayout{}.record(2);
       bool taken = other.ask('L') == "1";
       bool refused = taken && !probe.lock(first, 1, OsFile::LockKind::kExclusive);
       add("a record lock of another process refused here", refused);

@@ -270,11 +270,23 @@ TEST(QtFrontEnd, MenusOpenFromTheKeyboardWhereTheProgramHasNotBoundTheKey) {
     EXPECT_FALSE(c.event_pending()) << "the menu's keys did not reach the program";
     press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_EQ(next_event(c).code, 'a');
-    // F10 is the program's.
+    // F10 that the program has not bound takes the keyboard to the menu bar: its first
+    // menu opens; Esc closes it, a second Esc gives the keys back to the program.
+    press(Qt::Key_F10);
+    EXPECT_EQ(open_menu_title(), "&Arquivo");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(keyboard_focus(), "menu bar:&Arquivo");
+    EXPECT_EQ(open_menu_title(), "");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(keyboard_focus(), "grid");
+    EXPECT_FALSE(c.event_pending()) << "F10 and Esc in the menu bar did not reach the program";
+    // Bound, F10 is the program's.
+    c.set_bound_keys({keys::alt_letter('I'), keys::kF10});
     press(Qt::Key_F10);
     e = next_event(c);
     EXPECT_EQ(e.kind, EventKind::Key);
     EXPECT_EQ(e.code, keys::kF10);
+    EXPECT_EQ(keyboard_focus(), "grid");
     // While a dialog is the active window, the main window's menu is out of reach.
     const int dialog = c.open_window(window_at(Rect{2, 2, 8, 40}));
     press(Qt::Key_A, Qt::AltModifier);

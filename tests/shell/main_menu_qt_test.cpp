@@ -19,11 +19,11 @@
 #include "platform/keys.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_front_end.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/main_menu.h"
-#include "shell/startup.h"
-#include "shell/window_layer.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/main_menu.h"
+#include "shell/startup/startup.h"
+#include "shell/screen/window_layer.h"
 
 namespace {
 

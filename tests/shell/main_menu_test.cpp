@@ -1,14 +1,14 @@
 // The main menu through the headless console: picks run their commands, the
 // open-declaration guard, commands of subsystems not in this version, the print
 // selection and the settings commands that store into the configuration records.
-#include "shell/main_menu.h"
+#include "shell/menu/main_menu.h"
 
 #include <functional>
 #include <set>
 
 #include "menu_fixture.h"
-#include "shell/menu_print_selection.h"
-#include "shell/office_commands.h"
+#include "shell/menu/menu_print_selection.h"
+#include "shell/menu/office_commands.h"
 
 using namespace shell;
 using platform::MessageIcon;

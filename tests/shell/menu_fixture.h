@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/main_menu.h"
+#include "shell/menu/main_menu.h"
 #include "shell_fixture.h"
 #include "store/catalog.h"
 

@@ -1,13 +1,13 @@
 // History of previous years: ".DEC" lines read by character position, and the command
 // over small transmitted-declaration folders.
-#include "shell/menu_history.h"
+#include "shell/menu/menu_history.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "menu_fixture.h"
-#include "shell/main_menu.h"
-#include "shell/official_program.h"
+#include "shell/menu/main_menu.h"
+#include "shell/menu/official_program.h"
 
 using namespace shell;
 

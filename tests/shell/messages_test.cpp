@@ -1,8 +1,8 @@
-#include "shell/messages.h"
+#include "shell/screen/messages.h"
 
 #include "platform/keys.h"
-#include "shell/colours.h"
-#include "shell/startup.h"
+#include "shell/screen/colours.h"
+#include "shell/startup/startup.h"
 #include "shell_fixture.h"
 
 using namespace shell;

@@ -1,7 +1,7 @@
 // Office commands over real tables: one-cent markers, phone/e-mail flags and the
 // auxiliary lists.
 #include "menu_fixture.h"
-#include "shell/main_menu.h"
+#include "shell/menu/main_menu.h"
 
 using namespace shell;
 

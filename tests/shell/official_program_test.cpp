@@ -1,6 +1,6 @@
 // The official program's folders and file names, and its hashing tool run through a
 // stand-in "java" written by the test.
-#include "shell/official_program.h"
+#include "shell/menu/official_program.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // The code and reference tables installed into a new base folder from the shipped data.
-#include "shell/reference_tables.h"
+#include "shell/startup/reference_tables.h"
 
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "http_test_server.h"
-#include "shell/data_files.h"
-#include "shell/update_check.h"
+#include "shell/startup/data_files.h"
+#include "shell/startup/update_check.h"
 #include "shell_fixture.h"
 #include "store/catalog.h"
 #include "store/layouts.h"

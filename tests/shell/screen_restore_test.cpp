@@ -7,10 +7,10 @@
 
 #include "menu_fixture.h"
 #include "platform/keys.h"
-#include "shell/colours.h"
-#include "shell/folder_choice.h"
-#include "shell/messages.h"
-#include "shell/office_commands.h"
+#include "shell/screen/colours.h"
+#include "shell/startup/folder_choice.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/office_commands.h"
 #include "store/table.h"
 
 using namespace shell;

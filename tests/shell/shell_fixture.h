@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/text_windows.h"
-#include "shell/window_layer.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/text_windows.h"
+#include "shell/screen/window_layer.h"
 #include "util/codepage.h"
 
 class ShellTest : public ::testing::Test {

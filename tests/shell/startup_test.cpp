@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/startup/startup.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 
 #include "http_test_server.h"
 
-#include "shell/update_check.h"
+#include "shell/startup/update_check.h"
 #include "shell_fixture.h"
 
 using namespace shell;

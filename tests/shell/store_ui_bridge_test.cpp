@@ -1,5 +1,5 @@
 // What the user reads when the table store fails: the file and the real cause, in Portuguese.
-#include "shell/store_ui_bridge.h"
+#include "shell/screen/store_ui_bridge.h"
 
 #include <cerrno>
 

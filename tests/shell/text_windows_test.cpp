@@ -1,6 +1,6 @@
-#include "shell/text_windows.h"
+#include "shell/screen/text_windows.h"
 
-#include "shell/colours.h"
+#include "shell/screen/colours.h"
 #include "shell_fixture.h"
 
 using namespace shell;

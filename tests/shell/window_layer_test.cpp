@@ -1,4 +1,4 @@
-#include "shell/window_layer.h"
+#include "shell/screen/window_layer.h"
 
 #include "platform/keys.h"
 #include "shell_fixture.h"

@@ -490,7 +490,7 @@ void MainWindow::close_window(int handle) {
     if (open.view) open.view->uncover(cells);
   std::erase(stack_, handle);
   active_ = stack_.empty() ? 0 : stack_.back();
-  if (Window* top = find(active_); top && top->view) top->view->setFocus();
+  focus_active_window();
 }
 
 void MainWindow::set_window_title(int handle, const std::string& title) {
@@ -815,7 +815,7 @@ MessageAnswer MainWindow::message_box(const std::string& text, const std::string
     }
   }
   delete box.data();
-  if (Window* top = find(active_); top && top->view) top->view->setFocus();
+  focus_active_window();
   return answer;
 }
 
@@ -863,6 +863,37 @@ bool MainWindow::opens_menu(const QKeyEvent* event) const {
   for (const QAction* a : windows_.at(0).menu->actions())
     if (a->isEnabled() && QKeySequence::mnemonic(a->text()) == pressed) return true;
   return false;
+}
+
+bool MainWindow::focuses_menu(const QKeyEvent* event) const {
+  return event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+         menu_bar_reachable() && !channel_.key_bound(keys::kF10);
+}
+
+void MainWindow::focus_menu_bar() {
+  // As on the window system where the program was born, F10 takes the keyboard to the
+  // menu bar: its first menu opens, the arrows move along the bar, Esc comes back.
+  QMenuBar* bar = windows_.at(0).menu;
+  for (QAction* a : bar->actions()) {
+    if (!a->isEnabled()) continue;
+    bar->setFocus(Qt::MenuBarFocusReason);
+    bar->setActiveAction(a);
+    return;
+  }
+}
+
+void MainWindow::menu_bar_key_pressed(const QKeyEvent* event) {
+  // Esc on the bar itself leaves it; reached by F10 rather than Alt, the bar does not
+  // know where the keyboard was, so the program's window takes it back.
+  if (event->key() != Qt::Key_Escape) return;
+  QTimer::singleShot(0, this, [this] {
+    QMenuBar* bar = windows_.at(0).menu;
+    if (bar && bar->hasFocus() && !bar->activeAction()) focus_active_window();
+  });
+}
+
+void MainWindow::focus_active_window() {
+  if (Window* top = find(active_); top && top->view) top->view->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -157,9 +157,13 @@ class MainWindow : public QMainWindow {
   bool handle_key(QKeyEvent* event);
   // The window system's keyboard shortcuts: while the main window is the active one and
   // has a menu bar, an Alt+letter the program has not bound opens the menu with that
-  // accelerator, and Alt pressed and released alone puts the focus on the menu bar.
+  // accelerator, and Alt pressed and released alone or an unbound F10 puts the focus on
+  // the menu bar.
   bool menu_bar_reachable() const;
-  bool opens_menu(const QKeyEvent* event) const;  // unbound Alt+letter of a menu title
+  bool opens_menu(const QKeyEvent* event) const;     // unbound Alt+letter of a menu title
+  bool focuses_menu(const QKeyEvent* event) const;   // unbound F10
+  void focus_menu_bar();
+  void menu_bar_key_pressed(const QKeyEvent* event);  // a key the menu bar has while focused
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -183,6 +187,7 @@ class MainWindow : public QMainWindow {
     QPointer<QWidget> widget;
   };
   Window* find(int handle);
+  void focus_active_window();  // the keyboard to the active window's cells
   QMenuBar* build_menu(Window& w, const std::vector<MenuNode>& menu);
   QStatusBar* build_status_bar(Window& w, const std::vector<StatusPart>& parts);
   void place_controls(int window);

@@ -80,7 +80,7 @@ class ProgramKeysStyle : public QProxyStyle {
 // Gives every key press made in the main window (its grid, dialogs, buttons) to the
 // program, before shortcuts and mnemonics see it, except the window system's own menu
 // keys: an Alt+letter the program has not bound that a menu title has, and Alt alone;
-// and the keys of the menu bar while it has the focus. Pop-up menus and
+// and the keys of the menu bar while it has the focus. An unbound F10 focuses the menu bar. Pop-up menus and
 // message boxes are windows of their own and keep their keys.
 class KeyFilter : public QObject {
  public:
@@ -90,15 +90,26 @@ class KeyFilter : public QObject {
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || !window_ || widget->window() != window_.data()) return false;
-    if (qobject_cast<QMenuBar*>(widget)) return false;  // the menu bar in its keyboard mode
+    if (qobject_cast<QMenuBar*>(widget)) {  // the menu bar in its keyboard mode
+      if (type == QEvent::KeyPress) window_->menu_bar_key_pressed(static_cast<QKeyEvent*>(event));
+      return false;
+    }
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {
       // The menu bar's mnemonic then opens the menu.
       if (window_->opens_menu(key)) return false;
       if (key->key() == Qt::Key_Alt && window_->menu_bar_reachable()) return false;
+      if (window_->focuses_menu(key)) {  // the press then comes here
+        event->accept();
+        return true;
+      }
       // Accepting the override keeps the shortcut map (menu mnemonics) and the menu
       // bar's Alt handling out of it; the press then comes here as a KeyPress.
       event->accept();
+      return true;
+    }
+    if (window_->focuses_menu(key)) {
+      window_->focus_menu_bar();
       return true;
     }
     return window_->handle_key(key);

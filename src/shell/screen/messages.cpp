@@ -1,14 +1,14 @@
-#include "shell/messages.h"
+#include "shell/screen/messages.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/keys.h"
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/text_windows.h"
-#include "shell/window_layer.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/text_windows.h"
+#include "shell/screen/window_layer.h"
 #include "util/codepage.h"
 
 namespace shell {

@@ -1,14 +1,14 @@
-#include "shell/table_browse.h"
+#include "shell/screen/table_browse.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/keys.h"
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/window_layer.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/window_layer.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/text.h"

@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "platform/keys.h"
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/startup.h"
-#include "shell/text_windows.h"
-#include "shell/window_layer.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/startup/startup.h"
+#include "shell/screen/text_windows.h"
+#include "shell/screen/window_layer.h"
 #include "util/codepage.h"
 
 namespace shell {

@@ -1,4 +1,4 @@
-#include "shell/menu_history.h"
+#include "shell/menu/menu_history.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/office_commands.h"
-#include "shell/official_program.h"
-#include "shell/table_browse.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/office_commands.h"
+#include "shell/menu/official_program.h"
+#include "shell/screen/table_browse.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/paths.h"

@@ -1,13 +1,13 @@
-#include "shell/store_ui_bridge.h"
+#include "shell/screen/store_ui_bridge.h"
 
 #include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include "platform/keys.h"
-#include "shell/context.h"
-#include "shell/messages.h"
-#include "shell/text_windows.h"
+#include "shell/screen/context.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/text_windows.h"
 #include "util/codepage.h"
 #include "util/paths.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/not_available.h"
-#include "shell/office_commands.h"
-#include "shell/reference_tables.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/not_available.h"
+#include "shell/menu/office_commands.h"
+#include "shell/startup/reference_tables.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/paths.h"

@@ -1,19 +1,19 @@
 // Office settings of the main menu that need no table of their own: saving mode, fee
 // settings, update check, screen adjustments, postal-code switch, income-entry choice,
 // lines per page, sending options and the archiver build.
-#include "shell/office_commands.h"
+#include "shell/menu/office_commands.h"
 
 #include <algorithm>
 #include <type_traits>
 #include <cstdio>
 #include <vector>
 
-#include "shell/globals.h"
-#include "shell/menu_records.h"
-#include "shell/messages.h"
-#include "shell/text_windows.h"
-#include "shell/update_check.h"
-#include "shell/window_layer.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/menu_records.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/text_windows.h"
+#include "shell/startup/update_check.h"
+#include "shell/screen/window_layer.h"
 #include "util/codepage.h"
 
 namespace shell {

@@ -1,4 +1,4 @@
-#include "shell/update_check.h"
+#include "shell/startup/update_check.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,11 +6,11 @@
 
 #include "platform/http.h"
 #include "platform/program_runner.h"
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/store_ui_bridge.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/store_ui_bridge.h"
 #include "util/codepage.h"
 #include "util/paths.h"
 #include "util/text.h"

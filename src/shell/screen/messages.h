@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/get_field.h"
+#include "shell/screen/get_field.h"
 
 namespace shell {
 

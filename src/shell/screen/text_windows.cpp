@@ -1,12 +1,12 @@
-#include "shell/text_windows.h"
+#include "shell/screen/text_windows.h"
 
 #include <array>
 #include <map>
 #include <vector>
 
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/globals.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
 #include "util/codepage.h"
 
 namespace shell {

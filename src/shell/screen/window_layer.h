@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/context.h"
-#include "shell/get_field.h"
+#include "shell/screen/context.h"
+#include "shell/screen/get_field.h"
 
 namespace shell {
 

@@ -1,10 +1,10 @@
-#include "shell/window_layer.h"
+#include "shell/screen/window_layer.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/keys.h"
-#include "shell/colours.h"
+#include "shell/screen/colours.h"
 #include "util/codepage.h"
 
 namespace shell {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/globals.h"
+#include "shell/screen/globals.h"
 
 namespace shell {
 

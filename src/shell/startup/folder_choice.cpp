@@ -1,17 +1,17 @@
-#include "shell/folder_choice.h"
+#include "shell/startup/folder_choice.h"
 
 #include "util/paths.h"
 
 #include <filesystem>
 
 #include "platform/keys.h"
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/menu_records.h"
-#include "shell/messages.h"
-#include "shell/official_program.h"
-#include "shell/window_layer.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/menu_records.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/official_program.h"
+#include "shell/screen/window_layer.h"
 #include "store/catalog.h"
 #include "store/layouts.h"
 #include "util/codepage.h"

@@ -1,6 +1,6 @@
-#include "shell/not_available.h"
+#include "shell/menu/not_available.h"
 
-#include "shell/messages.h"
+#include "shell/screen/messages.h"
 #include "util/codepage.h"
 
 namespace shell {

@@ -1,4 +1,4 @@
-#include "shell/colours.h"
+#include "shell/screen/colours.h"
 
 #include <array>
 #include <cctype>

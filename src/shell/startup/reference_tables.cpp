@@ -1,4 +1,4 @@
-#include "shell/reference_tables.h"
+#include "shell/startup/reference_tables.h"
 
 #include <unistd.h>
 

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/globals.h"
-#include "shell/menu_records.h"
-#include "shell/messages.h"
-#include "shell/office_commands.h"
-#include "shell/text_windows.h"
-#include "shell/window_layer.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/menu_records.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/office_commands.h"
+#include "shell/screen/text_windows.h"
+#include "shell/screen/window_layer.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/date.h"

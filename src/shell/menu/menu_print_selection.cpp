@@ -1,13 +1,13 @@
-#include "shell/menu_print_selection.h"
+#include "shell/menu/menu_print_selection.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "shell/globals.h"
-#include "shell/menu_records.h"
-#include "shell/messages.h"
-#include "shell/not_available.h"
-#include "shell/text_windows.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/menu_records.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/not_available.h"
+#include "shell/screen/text_windows.h"
 #include "util/codepage.h"
 #include "util/text.h"
 

@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/startup/startup.h"
 
 #include <sys/vfs.h>
 
@@ -8,14 +8,14 @@
 
 #include "platform/keys.h"
 #include "platform/program_runner.h"
-#include "shell/colours.h"
-#include "shell/context.h"
-#include "shell/folder_choice.h"
-#include "shell/main_menu.h"
-#include "shell/messages.h"
-#include "shell/text_windows.h"
-#include "shell/update_check.h"
-#include "shell/window_layer.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/startup/folder_choice.h"
+#include "shell/menu/main_menu.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/text_windows.h"
+#include "shell/startup/update_check.h"
+#include "shell/screen/window_layer.h"
 #include "util/codepage.h"
 #include "util/paths.h"
 

@@ -1,18 +1,18 @@
-#include "shell/data_files.h"
+#include "shell/startup/data_files.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
-#include "shell/globals.h"
-#include "shell/menu_records.h"
-#include "shell/messages.h"
-#include "shell/official_program.h"
-#include "shell/reference_tables.h"
-#include "shell/startup.h"
-#include "shell/store_ui_bridge.h"
-#include "shell/update_check.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/menu_records.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/official_program.h"
+#include "shell/startup/reference_tables.h"
+#include "shell/startup/startup.h"
+#include "shell/screen/store_ui_bridge.h"
+#include "shell/startup/update_check.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/paths.h"

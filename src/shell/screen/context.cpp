@@ -1,4 +1,4 @@
-#include "shell/context.h"
+#include "shell/screen/context.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "shell/get_field.h"
+#include "shell/screen/get_field.h"
 
 #include <cctype>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "platform/keys.h"
-#include "shell/context.h"
-#include "shell/window_layer.h"
+#include "shell/screen/context.h"
+#include "shell/screen/window_layer.h"
 
 namespace shell {
 namespace {

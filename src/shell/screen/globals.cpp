@@ -1,4 +1,4 @@
-#include "shell/globals.h"
+#include "shell/screen/globals.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "shell/menu_records.h"
+#include "shell/menu/menu_records.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <variant>
 
-#include "shell/globals.h"
+#include "shell/screen/globals.h"
 #include "store/catalog.h"
 #include "util/text.h"
 

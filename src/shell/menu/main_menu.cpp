@@ -1,16 +1,16 @@
-#include "shell/main_menu.h"
+#include "shell/menu/main_menu.h"
 
 #include <memory>
 
-#include "shell/folder_choice.h"
-#include "shell/globals.h"
-#include "shell/menu_print_selection.h"
-#include "shell/menu_records.h"
-#include "shell/messages.h"
-#include "shell/not_available.h"
-#include "shell/office_commands.h"
-#include "shell/startup.h"
-#include "shell/window_layer.h"
+#include "shell/startup/folder_choice.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/menu_print_selection.h"
+#include "shell/menu/menu_records.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/not_available.h"
+#include "shell/menu/office_commands.h"
+#include "shell/startup/startup.h"
+#include "shell/screen/window_layer.h"
 #include "util/codepage.h"
 
 namespace shell {

@@ -2,8 +2,8 @@
 // command code. Texts that hold values are built from the current settings.
 #include <cstdio>
 
-#include "shell/globals.h"
-#include "shell/main_menu.h"
+#include "shell/screen/globals.h"
+#include "shell/menu/main_menu.h"
 #include "util/codepage.h"
 
 namespace shell {

@@ -1,4 +1,4 @@
-#include "shell/official_program.h"
+#include "shell/menu/official_program.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <set>
 
-#include "shell/globals.h"
-#include "shell/messages.h"
-#include "shell/office_commands.h"
-#include "shell/table_browse.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/menu/office_commands.h"
+#include "shell/screen/table_browse.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/docnum.h"
