@@ -1,6 +1,7 @@
 #include "shell/screen/store_ui_bridge.h"
 
 #include <cerrno>
+#include <string_view>
 #include <chrono>
 #include <thread>
 
@@ -16,14 +17,24 @@ namespace {
 
 int g_failures_reported = 0;
 
-// The file the user knows: a whole-file rewrite goes through NAME.new, but it is NAME
-// that could not be written.
+bool cut_suffix(std::string& path, std::string_view suffix) {
+  if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  path.resize(path.size() - suffix.size());
+  return true;
+}
+
+// The file the user knows: a whole-file rewrite goes through NAME.new or, where several
+// workstations may create it at once, NAME.<process>.new; but it is NAME that could not
+// be written.
 std::string file_the_user_knows(std::string path) {
-  for (const char* scratch : {".new", ".part"}) {
-    std::string suffix(scratch);
-    if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-      path.resize(path.size() - suffix.size());
+  if (cut_suffix(path, ".new")) {
+    std::size_t dot = path.find_last_of("./");
+    if (dot != std::string::npos && path[dot] == '.' && dot + 1 < path.size() &&
+        path.find_first_not_of("0123456789", dot + 1) == std::string::npos)
+      path.resize(dot);
   }
+  cut_suffix(path, ".part");
   return util::from_disk_path(path);
 }
 
