@@ -85,9 +85,9 @@ TEST(SeekRace, KeysAppearOnlyWithTheirRecordsWritten) {
   EXPECT_EQ(wait_exit(seeker), 0) << "seeks landed on records not yet written";
 }
 
-// Disabled until the index lock is the one the peer takes (byte 0x7FFFFFFE of the CDX):
-// until then the peer reads pages half-written ("wrong parent key").
-TEST(SeekRace, DISABLED_PeerSeekingWhileThisEngineAppendsFindsWrittenRecords) {
+// The peer takes the same index lock (byte 0x7FFFFFFE of the CDX), so it never reads a
+// page half-written nor a key whose record is not written yet.
+TEST(SeekRace, PeerSeekingWhileThisEngineAppendsFindsWrittenRecords) {
   std::string peer = store_test::xbase_peer_dir();
   if (peer.empty()) GTEST_SKIP() << "the second xBase engine (shared/tools/xbase-peer) is not here";
   TempDir dir;
