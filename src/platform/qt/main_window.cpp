@@ -407,6 +407,21 @@ void MainWindow::fit_window() {
   if (isMaximized() || isFullScreen()) return;
   // Not adjustSize(): it keeps a window within two thirds of the screen.
   resize(sizeHint());
+  keep_on_screen();
+}
+
+void MainWindow::keep_on_screen() {
+  // New windows are centred; a window that grew keeps its place as long as it stays on
+  // the screen, else it moves back just enough (the frame counted with the allowance).
+  const QScreen* s = screen();
+  if (!s) return;
+  const QRect avail = s->availableGeometry();
+  const QSize outer = size() + QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
+  QPoint at = placed_ ? pos() : avail.center() - QPoint(outer.width() / 2, outer.height() / 2);
+  at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.left() + avail.width() - outer.width())));
+  at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.top() + avail.height() - outer.height())));
+  placed_ = true;
+  if (at != pos()) move(at);
 }
 
 void MainWindow::fit_grid() {

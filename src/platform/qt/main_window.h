@@ -198,6 +198,7 @@ class MainWindow : public QMainWindow {
   // Sizes the window to its contents (menu bar, grid at the chosen cell size, status
   // bar) unless it is maximised.
   void fit_window();
+  void keep_on_screen();
   QFont status_font(const Window& w) const;
 
   ScreenBuffer& screen_;
@@ -205,6 +206,7 @@ class MainWindow : public QMainWindow {
   GridView* grid_ = nullptr;
   Desk* desk_ = nullptr;  // central area holding the grid
   int base_width_ = 0, base_height_ = 0;  // the cell size the program chose
+  bool placed_ = false;  // centred once; later sizes keep the place on the screen
   QString base_family_;
   std::map<int, Window> windows_;
   std::vector<int> stack_;  // open dialogs, bottom to top
