@@ -68,6 +68,7 @@ QMainWindow* main_window() {
 // What the main window shows: its size, the grid's cells and place, the letters' shape.
 struct WindowLook {
   QSize window, available, desk, grid;
+  QRect placed, screen_room;  // the window's place and the screen's available area
   int cell_width = 0, cell_height = 0;
   int margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
   double glyph_height_per_width = 0;  // of the font the cells are painted with
@@ -84,6 +85,8 @@ WindowLook look() {
     ASSERT_NE(grid, nullptr);
     l.window = w->size();
     l.available = w->screen()->availableGeometry().size();
+    l.placed = w->geometry();
+    l.screen_room = w->screen()->availableGeometry();
     l.desk = desk->size();
     l.grid = grid->size();
     l.cell_width = grid->width() / 80;
@@ -155,6 +158,9 @@ TEST(TheProgramsMainWindow, HasTheSameSizeEveryRunFitsTheScreenAndScalesWhenResi
   // Menu bar, grid and status bar within the screen, with room for a window frame.
   EXPECT_LE(first.window.width() + 16, first.available.width());
   EXPECT_LE(first.window.height() + 48, first.available.height());
+  // Placed on the screen, frame included, whatever size the window came to.
+  EXPECT_TRUE(first.screen_room.contains(first.placed.adjusted(0, 0, 16, 48)))
+      << first.placed.x() << "," << first.placed.y() << " " << first.placed.width() << "x" << first.placed.height();
   EXPECT_EQ(first.grid, QSize(80 * first.cell_width, 25 * first.cell_height));
   expect_natural_letters(first);
 
