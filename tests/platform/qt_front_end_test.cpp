@@ -30,46 +30,23 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/qt/qt_front_end.h"
+#include "qt_test_support.h"
 #include "util/codepage.h"
 
 namespace {
 
+using qt_test::app;
+using qt_test::main_window;
+using qt_test::on_gui;
+
 using namespace platform;
 using namespace std::chrono_literals;
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "qt_front_end_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
 
 int run(std::function<int(Console&)> program) {
   app();
   static char name[] = "qt_front_end_tests";
   char* argv[] = {name, nullptr};
   return run_qt_front_end(1, argv, std::move(program));
-}
-
-// Runs f on the GUI thread and waits for it (from the program's thread).
-void on_gui(std::function<void()> f) {
-  auto done = std::make_shared<std::promise<void>>();
-  auto future = done->get_future();
-  QMetaObject::invokeMethod(
-      &app(),
-      [f, done] {
-        f();
-        done->set_value();
-      },
-      Qt::QueuedConnection);
-  ASSERT_EQ(future.wait_for(10s), std::future_status::ready) << "the GUI thread did not answer";
-}
-
-QMainWindow* main_window() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "rendax_main_window") return qobject_cast<QMainWindow*>(w);
-  return nullptr;
 }
 
 QWidget* grid() { return main_window() ? main_window()->findChild<QWidget*>("cells") : nullptr; }

@@ -16,6 +16,7 @@
 #include <future>
 #include <memory>
 
+#include "../platform/qt_test_support.h"
 #include "platform/keys.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/qt_front_end.h"
@@ -27,14 +28,9 @@
 
 namespace {
 
-QApplication& app() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "main_menu_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = new QApplication(argc, argv);
-  return *instance;
-}
+using qt_test::app;
+using qt_test::main_window;
+using qt_test::on_gui;
 
 QAction* find_action(QMenu* menu, const QString& text) {
   for (QAction* a : menu->actions()) {
@@ -42,26 +38,6 @@ QAction* find_action(QMenu* menu, const QString& text) {
     if (a->menu())
       if (QAction* found = find_action(a->menu(), text)) return found;
   }
-  return nullptr;
-}
-
-// Runs f on the GUI thread and waits for it (from the program's thread).
-void on_gui(std::function<void()> f) {
-  auto done = std::make_shared<std::promise<void>>();
-  auto future = done->get_future();
-  QMetaObject::invokeMethod(
-      &app(),
-      [f, done] {
-        f();
-        done->set_value();
-      },
-      Qt::QueuedConnection);
-  ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-}
-
-QMainWindow* main_window() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "rendax_main_window") return qobject_cast<QMainWindow*>(w);
   return nullptr;
 }
 
