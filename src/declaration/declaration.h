@@ -4,6 +4,7 @@
 // computations receive it; the batch commands open the same object without a screen.
 // The taxpayer's detail rows live in the terminal's work copies (work_copies.h).
 #include <array>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ struct NavigationState {
   int TELA = 1;
   int TELANT = 0;
   int TELVEL = 1;
-  int TELMAX = 11;
+  int TELAMAX = 11;  // highest screen of the normal cycle: 17 with rural activity, else 11
   int OPCIR_1 = 11;
   int ULTTECLA = 0;
   bool TECLAMUDA = false;
@@ -53,6 +54,10 @@ struct NavigationState {
   int ULTPOS = 1;
   int POSVERMAT = 1;
   int TELA_ATUAL = 1;
+  int SO_MOS = 1;  // 1: browses are interactive; 0: only drawn
+  // Screen origins by screen number: every label and field sits at origin + offset.
+  std::array<int, 24> ALJ{};
+  std::array<int, 24> ACJ{};
 };
 
 // The session of one open declaration on this terminal.
@@ -67,6 +72,7 @@ struct SessionState {
   long TEMGAST = 0;           // seconds spent
   bool SEMHORA = false;       // clock switched off
   long FIM_DECLA = 0;
+  std::time_t SEM_SALV = 0;   // moment of the last save (automatic saving counts from it)
   int VALDEP = 0;             // dependants when the window opened
   bool new_taxpayer = false;  // not in the register until the first save
 };

@@ -42,6 +42,21 @@ KeyBindings& key_bindings() {
   return bindings;
 }
 
+namespace {
+KeyAction& timer_action_slot() {
+  static KeyAction action;
+  return action;
+}
+}  // namespace
+
+KeyAction set_timer_action(KeyAction action) {
+  KeyAction earlier = std::move(timer_action_slot());
+  timer_action_slot() = std::move(action);
+  return earlier;
+}
+
+const KeyAction& timer_action() { return timer_action_slot(); }
+
 MousePosition& last_mouse() {
   static MousePosition position;
   return position;

@@ -40,6 +40,11 @@ class KeyBindings {
 
 KeyBindings& key_bindings();
 
+// Run at every tick of a window's timer, in whatever wait the program stands (the open
+// declaration's automatic saving hangs here). An empty action removes it; returns the earlier.
+KeyAction set_timer_action(KeyAction action);
+const KeyAction& timer_action();
+
 // Mouse position of the last mouse key read (screen cells), -1 when none.
 struct MousePosition {
   int row = -1, col = -1;

@@ -740,7 +740,13 @@ int read_key(int timeout_ms) {
   switch (e.kind) {
     case platform::EventKind::Timeout: return 0;
     case platform::EventKind::Quit: throw platform::FrontEndGone();
-    case platform::EventKind::Timer: redraw_status_bars(); return 0;
+    case platform::EventKind::Timer:
+      redraw_status_bars();
+      if (const KeyAction& tick = timer_action()) {
+        KeyAction run = tick;  // the action may replace itself
+        run();
+      }
+      return 0;
     case platform::EventKind::Close: layer().last_key = k::kEsc; return k::kEsc;
     case platform::EventKind::Menu: return NAFTERINKEY(k::kMenuEvent);
     case platform::EventKind::Button:
@@ -778,6 +784,7 @@ void reset_window_layer() {
   state.main = nullptr;
   state.stack.clear();
   key_bindings().clear();
+  set_timer_action({});
   if (has_console()) console().screen().set_clip(platform::Rect{});
 }
 

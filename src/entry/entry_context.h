@@ -1,0 +1,59 @@
+#pragma once
+// What the entry engine works with: the open declaration and the few services the
+// engine calls but does not own (saving, leaving, the calculator, the recomputation).
+// GIRO installs the context; the screen keys, forms, browses and grids find it through
+// current_entry().
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "declaration/declaration.h"
+#include "util/decimal.h"
+
+namespace entry {
+
+struct EntryContext {
+  explicit EntryContext(decl::Declaration& d) : declaration(d) {}
+
+  decl::Declaration& declaration;
+
+  // SALVATUDO(mode) of the open declaration (mode 2: an intermediate save).
+  std::function<void(int mode)> save;
+  // Alt-T: leave the open declaration (sets LSAI through the open-declaration routine).
+  std::function<void()> leave;
+  // Alt-S on a field: the calculator window; a confirmed result, or nothing.
+  std::function<std::optional<util::Decimal>()> calculator;
+  // Alt-K: the system calculator.
+  std::function<void()> system_calculator;
+  // CALC(kind, show): the recomputation a screen runs when it ends.
+  std::function<void(int kind)> recompute;
+  // The clock of the automatic saving (replaced by the tests).
+  std::function<std::time_t()> now = [] { return std::time(nullptr); };
+
+  int browse_number = 0;  // the browse running now (EDITA k), 0 outside browses
+  bool zoom_debts_shown = false;  // screens 22/23: the debts page is the one shown
+  int last_key = 0;       // the last key an entry field or browse read
+  bool saving = false;    // a save is running (a timer tick does not start another)
+
+  decl::NavigationState& nav() { return declaration.nav; }
+  decl::SessionState& session() { return declaration.session; }
+  decl::Variables& vars() { return declaration.vars; }
+  bool leaving() const { return declaration.session.LSAI; }
+};
+
+// The context of the running screen cycle; nullptr outside it.
+EntryContext* current_entry();
+// Installs `context` while this object lives (the earlier one comes back after it).
+class EntryScope {
+ public:
+  explicit EntryScope(EntryContext& context);
+  ~EntryScope();
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+
+ private:
+  EntryContext* earlier_;
+};
+
+}  // namespace entry

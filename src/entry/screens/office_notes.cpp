@@ -1,0 +1,92 @@
+#include "entry/screens/office_notes.h"
+
+#include "platform/keys.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/text_windows.h"
+#include "util/codepage.h"
+
+namespace entry::screens {
+namespace {
+
+namespace k = platform::keys;
+
+constexpr int kScreen = 11;
+constexpr int kNotesTable = 31;  // work copy of the notes table
+constexpr int kTop = 1, kLeft = 1, kBottom = 22, kRight = 78;
+
+bool is_personal_note(const store::Table& t) { return t.get_number("CODERR") == 0; }
+
+// Typing on the warnings moves to the personal notes.
+bool warnings_keys(Browse& browse, int key) {
+  if (key < 32 || key >= 256) return false;
+  shell::MENS(0, "Mudando para a tela de notas pessoais...");
+  auto& nav = browse.context().nav();
+  nav.ULTTECLA = k::kTab;
+  nav.TECLAMUDA = true;
+  return true;
+}
+
+}  // namespace
+
+const BrowseSpec& program_warnings() {
+  static const BrowseSpec spec{
+      .number = 11,
+      .table = kNotesTable,
+      .columns = {{.heading = "  Avisos do programa . Para notas pessoais use o TAB", .field = "OBSERV",
+                   .picture = "@S75", .read_only = true}},
+      .in_view = [](const store::Table& t) { return !is_personal_note(t); },
+      .can_append = false,
+      .can_delete = false,
+      .insert = InsertRule::kNone,
+      .footer_hint = 18,
+      .keys = warnings_keys,
+  };
+  return spec;
+}
+
+const BrowseSpec& personal_notes() {
+  static const BrowseSpec spec{
+      .number = 11,
+      .table = kNotesTable,
+      .columns = {{.heading = "  Notas Pessoais", .field = "NOTAS", .picture = "@S70"},
+                  {.heading = "OK", .field = "IMPRE", .picture = "@!"}},
+      .in_view = is_personal_note,
+      .new_row = [](EntryContext&, store::Table& t) { t.put_number("CODERR", 0); },
+      .insert = InsertRule::kOpenRow,
+      .footer_hint = 18,
+  };
+  return spec;
+}
+
+void draw_office_notes(EntryContext& context) {
+  const auto& g = shell::G();
+  context.nav().ALJ[kScreen] = kTop;
+  context.nav().ACJ[kScreen] = kLeft;
+  shell::REDEFJAN(3, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop - 1, kLeft - 1, kBottom + 1, kRight + 1, 2);
+  shell::ABREJAN(3);
+}
+
+void run_office_notes(EntryContext& context) {
+  auto& nav = context.nav();
+  const int top = nav.ALJ[kScreen], left = nav.ACJ[kScreen];
+  while (!context.leaving()) {
+    const bool warnings = nav.OPCIR_1 != 63;
+    int key = CL5BROWSE(context, warnings ? program_warnings() : personal_notes(), top, left,
+                        top + (kBottom - kTop), left + (kRight - kLeft));
+    // Tab between the two pages stays on this screen; any other way out is the cycle's.
+    if (warnings && key == k::kTab && nav.TELA == kScreen) {
+      nav.OPCIR_1 = 63;
+      nav.TECLAMUDA = false;
+      continue;
+    }
+    if (!warnings && key == k::kShiftTab && nav.TELA == kScreen) {
+      nav.OPCIR_1 = 62;
+      nav.TECLAMUDA = false;
+      continue;
+    }
+    return;
+  }
+}
+
+}  // namespace entry::screens
