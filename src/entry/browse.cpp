@@ -476,15 +476,12 @@ int Browse::EXITKEY(int key) {
 }
 
 void Browse::FRESHORDER(std::uint32_t recno) {
-  const int screen_row = row_ - top_index_;
   build_view();
+  // The page keeps its top; the highlight follows the record (drawing scrolls the page
+  // when the record left it).
   auto it = std::find(view_.begin(), view_.end(), recno);
-  if (it == view_.end()) {
-    row_ = std::clamp(row_, 0, std::max(0, static_cast<int>(view_.size()) - 1));
-  } else {
-    row_ = static_cast<int>(it - view_.begin());
-    top_index_ = std::max(0, row_ - screen_row);  // the highlight stays on its screen row when it can
-  }
+  if (it == view_.end()) row_ = std::clamp(row_, 0, std::max(0, static_cast<int>(view_.size()) - 1));
+  else row_ = static_cast<int>(it - view_.begin());
   draw();
 }
 
@@ -578,6 +575,17 @@ void Browse::paste_cell() {
   if (store_cell(column, pasted, moved) && moved) FRESHORDER(current_recno());
 }
 
+bool Browse::owns(int key) const {
+  switch (key) {
+    case k::kUp: case k::kDown: case k::kPgUp: case k::kPgDn: case k::kCtrlPgUp: case k::kCtrlPgDn:
+    case k::kLeft: case k::kRight: case k::kHome: case k::kEnd: case k::kCtrlLeft: case k::kCtrlRight:
+    case k::kCtrlHome: case k::kCtrlEnd: case k::kEnter: case k::kIns: case k::kDel: case kAltO: case kAltM:
+    case k::kAltC: case k::kMouseLeftDown: case k::kMouseLeftDoubleClick: case k::kEsc:
+      return true;
+    default: return printable(key);
+  }
+}
+
 int Browse::act(int key) {
   const int page = page_rows();
   const int count = static_cast<int>(spec_.columns.size());
@@ -662,7 +670,7 @@ int Browse::run() {
         if (screen_ended(context_) || lost_) return nav.ULTTECLA;
         continue;
       }
-      if (auto action = shell::key_bindings().get(key)) {
+      if (auto action = owns(key) ? shell::KeyAction{} : shell::key_bindings().get(key)) {
         action();
         if (screen_ended(context_)) return nav.ULTTECLA;
         continue;

@@ -152,6 +152,7 @@ class Browse {
   // the table went away. `key_moved` tells that the row's index key changed.
   bool store_cell(const Column& column, EditValue& value, bool& key_moved);
   void apply_asset_codes(const Column& column, EditValue& value);
+  bool owns(int key) const;  // the browse's own keys, acted on before any binding
   int act(int key);  // one key; returns an ending key or 0 to go on
   void insert_row();
   void delete_row();

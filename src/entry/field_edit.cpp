@@ -34,6 +34,15 @@ bool ends_edit(int key) {
   }
 }
 
+// Keys the editor acts on itself, before any binding (PgDn and Ins share their codes with
+// the window layer's clipboard keys).
+bool own_key(int key) {
+  switch (key) {
+    case k::kLeft: case k::kRight: case k::kHome: case k::kEnd: case k::kBackspace: case k::kDel: return true;
+    default: return ends_edit(key) || (key >= 32 && key < 256);
+  }
+}
+
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // The editable positions of a buffer and what each accepts.
@@ -320,7 +329,7 @@ EditResult edit_value(EditValue& value, const EditOptions& o) {
       }
       continue;
     }
-    if (auto action = shell::key_bindings().get(key)) {
+    if (auto action = own_key(key) ? shell::KeyAction{} : shell::key_bindings().get(key)) {
       decl::NavigationState before = context != nullptr ? context->nav() : decl::NavigationState{};
       action();
       if (context == nullptr || !screen_ended(*context)) continue;

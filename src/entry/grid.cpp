@@ -231,8 +231,11 @@ int Grid::run() {
       nav.TECLAMUDA = true;
       break;
     }
-    bool function_key = key < 0;
-    if (auto action = shell::key_bindings().get(key); action && !(function_key && spec_.number >= 40)) {
+    const bool function_key = key < 0;
+    const bool own = (key >= 1 && key <= 31) || key == k::kAltS || key == k::alt_letter('M') || key == k::kAltC ||
+                     (key >= 32 && key < 256) || key == k::kMouseLeftDown;
+    if (auto action = own ? shell::KeyAction{} : shell::key_bindings().get(key);
+        action && !(function_key && spec_.number >= 40)) {
       action();
       if (screen_ended(context_)) break;
       continue;
