@@ -645,6 +645,15 @@ int Browse::run() {
     build_view();
     appending_ = view_.empty() && spec_.can_append;
     set_column(first_editable());
+    if (context_.jump_record != 0) {  // the record and column a pending problem points at
+      auto it = std::find(view_.begin(), view_.end(), context_.jump_record);
+      if (it != view_.end()) {
+        row_ = static_cast<int>(it - view_.begin());
+        if (context_.jump_column > 0) set_column(context_.jump_column - 1);
+      }
+      context_.jump_record = 0;
+      context_.jump_column = 0;
+    }
     if (spec_.footer_hint > 0) MRODAPE(spec_.footer_hint);
     auto& nav = context_.nav();
     if (nav.SO_MOS == 0) {

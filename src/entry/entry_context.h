@@ -3,6 +3,7 @@
 // engine calls but does not own (saving, leaving, the calculator, the recomputation).
 // GIRO installs the context; the screen keys, forms, browses and grids find it through
 // current_entry().
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -32,7 +33,11 @@ struct EntryContext {
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
 
   int browse_number = 0;  // the browse running now (EDITA k), 0 outside browses
-  bool zoom_debts_shown = false;  // screens 22/23: the debts page is the one shown
+  bool zoom_debts_shown = false;
+  // After a jump from the list of pending problems: the record and column (1-based) the
+  // next browse opens on; cleared once used.
+  std::uint32_t jump_record = 0;
+  int jump_column = 0;  // screens 22/23: the debts page is the one shown
   int last_key = 0;       // the last key an entry field or browse read
   bool saving = false;    // a save is running (a timer tick does not start another)
 

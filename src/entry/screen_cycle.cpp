@@ -62,6 +62,7 @@ void GTELA(EntryContext& context, int n, const ScreenTable& screens) {
   nav.ULTTECLA = 0;
   context.last_key = 0;
   nav.SO_MOS = 1;
+  shell::LDialog::lsMouseEvents = true;
   const ScreenEntry* entry = screens.find(n);
   if (entry == nullptr || !entry->run) {
     wait_for_screen_key(context);

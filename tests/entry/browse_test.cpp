@@ -271,3 +271,19 @@ TEST(BrowseLists, ListsShorterThanTheColumnCountDoNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowseTest, AJumpFromAPendingProblemOpensOnItsRecordAndColumn) {
+  asset(10, "A");
+  std::uint32_t b = asset(20, "B");
+  asset(30, "C");
+  context.jump_record = b;
+  context.jump_column = 4;
+  console.add_keys("ESC");
+  run(assets());
+  EXPECT_TRUE(highlighted(kFirstDataRow + 1, kText));
+  EXPECT_EQ(context.jump_record, 0u);
+}
+
+}  // namespace
