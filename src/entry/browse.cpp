@@ -417,6 +417,7 @@ int Browse::DOGET(int first_key) {
     options.first_key = first;
     options.leave_at_edges = true;
     options.colour = shell::attribute_of(shell::G().COR_GET);
+    if (column.lookup) options.lookup = [this, &column](EditValue& v) { column.lookup(*this, v); };
     first = 0;
     EditResult r = edit_value(value, options);
     if (context_.leaving()) return 0;

@@ -55,6 +55,7 @@ struct Column {
   std::function<std::string(const store::Table&)> shows{};
   std::function<bool(CellEdit&)> check{};
   std::function<std::string(Browse&)> footing{};  // the column's footing (empty: none)
+  std::function<void(Browse&, EditValue&)> lookup{};  // the lookup list of the cell (lookup key)
   bool read_only = false;   // computed values: the cell refuses editing
   int width = 0;            // 0: the wider of the heading and the field as shown
 };

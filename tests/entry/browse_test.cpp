@@ -287,3 +287,46 @@ TEST_F(BrowseTest, AJumpFromAPendingProblemOpensOnItsRecordAndColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list wider than the screen: the frozen name stays on the left while the money
+// columns pan, and Right stops at the last column.
+TEST_F(BrowseTest, FrozenColumnsStayWhileTheOthersPan) {
+  add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "J"}, {"I1_11", "T"}, {"I1_2", "ACME"}, {"I1_4", "1"},
+                    {"I1_5", "2"}, {"I1_6", "3"}, {"I1_12", "4"}, {"I1_17", "5"}});
+  BrowseSpec spec = company_income();
+  spec.frozen = 1;
+  spec.columns[0].picture = "@S40";
+  for (const char* field : {"I1_5", "I1_6", "I1_12", "I1_17"})
+    spec.columns.push_back({.heading = field, .field = field, .picture = "@Ez 99,999,999.99"});
+  console.add_keys("LEFT, LEFT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, ESC");
+  run(spec);
+  EXPECT_EQ(text_at(kFirstDataRow, 0, 4), "ACME");  // the frozen name is still shown
+  std::string row = util::cp850_to_utf8(console.screen().row_text(kFirstDataRow));
+  EXPECT_NE(row.find("5,00"), std::string::npos);  // the last column was panned in
+  EXPECT_EQ(row.find("1,00"), std::string::npos);  // the first money column was panned out
+  EXPECT_FALSE(highlighted(kFirstDataRow, 0));     // the cursor never rests on it
+}
+
+TEST_F(BrowseTest, MostraRunsTheBrowseInAWindowAndPutsTheScreenBack) {
+  asset(10, "A");
+  console.screen().write(10, 10, "UNDER", 0x07);
+  console.add_keys("ESC");
+  entry::EntryScope scope(context);
+  EXPECT_EQ(entry::MOSTRA(context, 5, 5, 15, 60, 2, assets()), k::kEsc);
+  EXPECT_EQ(text_at(10, 10, 5), "UNDER");
+}
+
+TEST_F(BrowseTest, TheLookupKeyOnACellFillsItFromTheList) {
+  std::uint32_t r = asset(10, "A");
+  BrowseSpec spec = assets();
+  spec.columns[3].lookup = [](entry::Browse&, entry::EditValue& v) { v.text = "CASA DA PRAIA"; };
+  console.add_keys("END, ENTER");
+  console.add_key(entry::kLookupKey);
+  console.add_keys("ENTER, ESC");
+  run(spec);
+  EXPECT_EQ(field_of(kAssets, r, "I7_2").substr(0, 13), "CASA DA PRAIA");
+}
+
+}  // namespace
