@@ -21,6 +21,40 @@ store::TableSpec work_copy_of(int table) {
   return store::work_copy_spec(table, store::catalog_settings().terminal);
 }
 
+// Replacing a table's file briefly lets go of its exclusive open (a file server will not
+// rename over an open file). So that no other terminal opens the table in that moment, and
+// then works on the file that is being replaced, every exclusive open of a declaration
+// table for loading or saving first takes the folder's gate: one lock byte of a file of
+// its own, which no rewrite ever replaces.
+class FolderGate {
+ public:
+  void take() {
+    std::string path = (fs::path(store::catalog_settings().data_folder) / "DECLARA.LCK").string();
+    bool exists = store::file_exists(path);
+    file_ = store::OsFile(path, exists ? store::OsFile::Mode::kReadWrite : store::OsFile::Mode::kCreate);
+    while (!file_.lock(0, 1, store::OsFile::LockKind::kExclusive)) {
+      store::store_ui().status("Aguardando outro Terminal carregar dados...");
+      store::store_ui().wait_half_second();
+    }
+    held_ = true;
+  }
+  void release() {
+    if (!held_) return;
+    file_.unlock(0, 1);
+    file_.close();
+    held_ = false;
+  }
+
+ private:
+  store::OsFile file_;
+  bool held_ = false;
+};
+
+FolderGate& gate() {
+  static FolderGate g;
+  return g;
+}
+
 }  // namespace
 
 bool has_work_copy(int table) { return table >= 1 && table <= 21 && table != 13; }
@@ -76,11 +110,17 @@ bool open_shared_table(int table, bool exclusive) {
     keys[i] = spec.indexes[i].key;
     files[i] = (folder / spec.indexes[i].file).string();
   }
-  return store::ABREARQ(kSharedTableSlot, exclusive, store::table_path(spec), keys[0], keys[1], files[1], keys[2],
-                        files[2]);
+  if (exclusive) gate().take();
+  bool ok = store::ABREARQ(kSharedTableSlot, exclusive, store::table_path(spec), keys[0], keys[1], files[1],
+                           keys[2], files[2]);
+  if (!ok) gate().release();
+  return ok;
 }
 
-void close_shared_table() { store::close_slot(kSharedTableSlot); }
+void close_shared_table() {
+  store::close_slot(kSharedTableSlot);
+  gate().release();
+}
 
 void append_copy_of(const store::Table& from, store::Table& to) {
   if (!to.append()) throw store::StoreError(to.path(), "cannot append: the table is locked by another process");

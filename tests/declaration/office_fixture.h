@@ -96,7 +96,7 @@ inline void add_taxpayer(const std::string& cpf, const std::string& name, const 
       t.put_text("CPF", cpf);
       // The second field tells the row and the version apart where it is a text.
       const store::FieldDesc& second = t.fields()[1];
-      if (second.type == 'C') t.put_text(1, mark + std::to_string(i));
+      if (second.type == 'C') t.put_text(1, mark + "-" + std::to_string(i));
       else if (second.type == 'N') t.put_number(1, i);
     }
     t.commit();
