@@ -4,7 +4,6 @@
 // computations receive it; the batch commands open the same object without a screen.
 // The taxpayer's detail rows live in the terminal's work copies (work_copies.h).
 #include <array>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -72,7 +71,6 @@ struct SessionState {
   long TEMGAST = 0;           // seconds spent
   bool SEMHORA = false;       // clock switched off
   long FIM_DECLA = 0;
-  std::time_t SEM_SALV = 0;   // moment of the last save (automatic saving counts from it)
   int VALDEP = 0;             // dependants when the window opened
   bool new_taxpayer = false;  // not in the register until the first save
 };

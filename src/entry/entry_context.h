@@ -4,7 +4,6 @@
 // GIRO installs the context; the screen keys, forms, browses and grids find it through
 // current_entry().
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +12,9 @@
 #include "util/decimal.h"
 
 namespace entry {
+
+// Seconds since midnight by the machine's clock.
+std::int64_t local_seconds_now();
 
 struct EntryContext {
   explicit EntryContext(decl::Declaration& d) : declaration(d) {}
@@ -29,8 +31,8 @@ struct EntryContext {
   std::function<void()> system_calculator;
   // CALC(kind, show): the recomputation a screen runs when it ends.
   std::function<void(int kind)> recompute;
-  // The clock of the automatic saving (replaced by the tests).
-  std::function<std::time_t()> now = [] { return std::time(nullptr); };
+  // The clock of the automatic saving: seconds since midnight (replaced by the tests).
+  std::function<std::int64_t()> seconds_now = local_seconds_now;
 
   int browse_number = 0;  // the browse running now (EDITA k), 0 outside browses
   bool zoom_debts_shown = false;

@@ -8,6 +8,7 @@
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
 #include "store/catalog.h"
+#include "util/clock_time.h"
 #include "util/codepage.h"
 
 namespace entry {
@@ -17,6 +18,7 @@ namespace k = platform::keys;
 
 const decl::Number kESTATUS{"ESTATUS"};
 const decl::Text kTEMRURAL{"TEMRURAL"};
+const decl::Text kSEM_SALV{"SEM_SALV"};  // "hh:mm:ss" of the last save
 
 // The selected table and its record, put back after a save.
 class KeepPosition {
@@ -93,13 +95,15 @@ void SAL_DEC(EntryContext& context) {
     return;
   }
   context.saving = false;
-  context.session().SEM_SALV = context.now();
+  context.vars().set(kSEM_SALV, util::SEG_HORA(context.seconds_now()));
 }
 
 bool autosave_due(const EntryContext& context) {
   int minutes = shell::G().TEMP_SAL;
   if (minutes <= 0 || minutes >= 98) return false;
-  long elapsed = static_cast<long>(context.now() - context.declaration.session.SEM_SALV);
+  // Whole minutes since the last save (past midnight counts on).
+  std::int64_t elapsed =
+      util::TEMPO_PAS(context.declaration.vars[kSEM_SALV], util::SEG_HORA(context.seconds_now()));
   return elapsed / 60 >= minutes;
 }
 

@@ -43,7 +43,7 @@ void MUDATAB(int key);
 void SAL_DEC(EntryContext& context);
 
 // Whether the automatic saving is due: 0 < TEMP_SAL < 98 and at least TEMP_SAL whole
-// minutes since the last save.
+// minutes since the last save (SEM_SALV, which SAL_DEC sets).
 bool autosave_due(const EntryContext& context);
 // Saves when due (the screen cycle between screens, and every timer tick).
 void autosave(EntryContext& context);

@@ -108,22 +108,22 @@ TEST_F(CycleTest, TheNotesScreenShowsItsPagesInsideItsFrame) {
 
 TEST_F(CycleTest, AutosaveFiresFromTheTimerOnlyWhenDue) {
   shell::G().TEMP_SAL = 1;
-  declaration.session.SEM_SALV = clock - 61;
+  saved_before(61);
   tick();  // due: saves
   tick();  // just saved: not due
   console.add_keys("ESC");
   cycle_from(5, 51, recording_screens());
   EXPECT_EQ(saves, (std::vector<int>{2}));
-  EXPECT_EQ(declaration.session.SEM_SALV, clock);
+  EXPECT_EQ(declaration.vars.text("SEM_SALV"), "10:00:00");
 }
 
 TEST_F(CycleTest, AutosaveRunsBetweenScreensWhenDue) {
   shell::G().TEMP_SAL = 2;
-  declaration.session.SEM_SALV = clock - 119;
+  saved_before(119);
   console.add_keys("TAB, ESC");
   cycle_from(5, 51, recording_screens());
   EXPECT_TRUE(saves.empty());
-  declaration.session.SEM_SALV = clock - 120;
+  saved_before(120);
   console.add_keys("TAB, ESC");
   cycle_from(5, 51, recording_screens());
   EXPECT_EQ(saves, (std::vector<int>{2}));
@@ -137,7 +137,7 @@ TEST_F(CycleTest, Temp98SavesNeitherAutomaticallyNorWithAltW) {
   for (const Case& c : cases) {
     saves.clear();
     shell::G().TEMP_SAL = c.temp_sal;
-    declaration.session.SEM_SALV = clock - 100 * 60;
+    saved_before(100 * 60);
     tick();
     console.add_keys("ALT+W, ESC");
     cycle_from(5, 51, recording_screens());
@@ -157,6 +157,19 @@ TEST_F(CycleTest, AProtectedDeclarationIsSavedOnlyWhenItsStatusIsMovedBack) {
   EXPECT_EQ(util::cp1252_to_utf8(console.messages()[0].text),
             "Declaração com Status de proteção contra alteração.\r\nConfigurado para não salvar qualquer "
             "modificação!\r\nSe desejar salvar mude o Status na tela F11\r\nDeseja alterar agora esse Status?\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryTest, AutosaveCountsWholeMinutesPastMidnight) {
+  shell::G().TEMP_SAL = 1;
+  clock = 30;  // 00:00:30
+  declaration.vars.set_text("SEM_SALV", "23:59:40");
+  EXPECT_FALSE(entry::autosave_due(context));  // 50 seconds
+  declaration.vars.set_text("SEM_SALV", "23:59:00");
+  EXPECT_TRUE(entry::autosave_due(context));   // 90 seconds
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "scratch_folder.h"
 #include "shell/shell_fixture.h"
 #include "store/catalog.h"
+#include "util/clock_time.h"
 
 class EntryTest : public ShellTest {
  protected:
@@ -32,7 +33,7 @@ class EntryTest : public ShellTest {
     declaration.vars.set_text("TEMRURAL", "N");
     declaration.vars.set_text("CATVATUAL", "S");
     context.save = [this](int mode) { saves.push_back(mode); };
-    context.now = [this] { return clock; };
+    context.seconds_now = [this] { return clock; };
   }
   void TearDown() override {
     store::close_all_slots();
@@ -79,5 +80,7 @@ class EntryTest : public ShellTest {
   decl::Declaration declaration;
   entry::EntryContext context{declaration};
   std::vector<int> saves;
-  std::time_t clock = 1'700'000'000;
+  std::int64_t clock = 10 * 3600;  // seconds since midnight
+  // The moment of the last save, `seconds` before the clock.
+  void saved_before(std::int64_t seconds) { declaration.vars.set_text("SEM_SALV", util::SEG_HORA(clock - seconds)); }
 };
