@@ -613,8 +613,8 @@ int Browse::act(int key) {
     }
     case k::kCtrlHome: first_scroll_ = spec_.frozen; set_column(first_editable()); break;
     case k::kCtrlEnd: set_column(count - 1); break;
-    case k::kEnter:
-      if (view_.empty() && !appending_) SKIPPED(1);
+    case k::kEnter:  // on an empty view Enter only moves down (typing starts the first row)
+      if (view_.empty()) SKIPPED(1);
       else if (int next = DOGET()) return act(next);
       break;
     case k::kIns: insert_row(); break;

@@ -330,3 +330,14 @@ TEST_F(BrowseTest, TheLookupKeyOnACellFillsItFromTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowseTest, EnterOnAnEmptyListOnlyMovesAndAddsNothing) {
+  console.add_keys("ENTER, ENTER, ESC");
+  EXPECT_EQ(run(company_income()), k::kEsc);
+  EXPECT_TRUE(live_rows(kIncome).empty());
+  EXPECT_TRUE(console.script_done());
+}
+
+}  // namespace
