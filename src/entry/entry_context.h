@@ -25,6 +25,9 @@ struct EntryContext {
   std::function<void(int mode)> save;
   // Alt-T: leave the open declaration (sets LSAI through the open-declaration routine).
   std::function<void()> leave;
+  // SAI_DA_DEC(code): the declaration menu's exits 17 (ask), 111 (save and leave) and 112
+  // (leave without saving).
+  std::function<void(int code)> leave_declaration;
   // Alt-S on a field: the calculator window; a confirmed result, or nothing.
   std::function<std::optional<util::Decimal>()> calculator;
   // Alt-K: the system calculator.
@@ -33,6 +36,17 @@ struct EntryContext {
   std::function<void(int kind)> recompute;
   // The clock of the automatic saving: seconds since midnight (replaced by the tests).
   std::function<std::int64_t()> seconds_now = local_seconds_now;
+
+  // What the declaration menu chose for the screen it opens.
+  struct MenuChoice {
+    int QTD_DEP = 0;             // dependants, recounted on every dispatch
+    std::string I1_1 = "J";      // screen 1: "J" income from companies, "A" accumulated income
+    util::Decimal VALLIMDOA{};   // value still available for the direct donation chosen
+    bool ZOOM_BEM = false, ZOOM_DIV = false;    // screen 22
+    bool ZOOM_BEM2 = false, ZOOM_DIV2 = false;  // screen 23
+  } menu;
+  // The display mask the calculator ended with (a text field receives the result with it).
+  std::string calculator_mask;
 
   int browse_number = 0;  // the browse running now (EDITA k), 0 outside browses
   bool zoom_debts_shown = false;

@@ -8,6 +8,7 @@
 #include "entry/entry_context.h"
 #include "entry/screen_keys.h"
 #include "platform/keys.h"
+#include "shell/screen/calculator_window.h"
 #include "shell/screen/colours.h"
 #include "shell/screen/context.h"
 #include "shell/screen/globals.h"
@@ -308,11 +309,9 @@ EditResult edit_value(EditValue& value, const EditOptions& o) {
         if (number) typed = number_buffer(EditValue{'N', "", *result, false, 0, value.decimals});
         else if (value.type == 'C') {
           confirm();
-          std::string t = value.text;
-          auto end = t.find_last_not_of(' ');
-          std::string base = end == std::string::npos ? "" : t.substr(0, end + 1);
-          value.text = base + (base.empty() ? "" : " ") + result->format_br(2);
-          if (value.length > 0) value.text.resize(static_cast<std::size_t>(value.length), ' ');
+          int width = value.length > 0 ? value.length : static_cast<int>(value.text.size()) + 40;
+          value.text = shell::calculator_text_for_field(value.text, width, *result, context->calculator_mask);
+          if (value.length <= 0) value.text.erase(value.text.find_last_not_of(' ') + 1);
           reload();
         }
         dirty = true;

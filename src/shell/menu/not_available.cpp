@@ -1,12 +1,11 @@
 #include "shell/menu/not_available.h"
 
-#include "shell/screen/messages.h"
-#include "util/codepage.h"
+#include "shell/screen/unavailable.h"
 
 namespace shell {
 void not_available(Owner owner) {
   (void)owner;  // every owner answers the same until its subsystem is built
-  AVISOSN(u8"Função não disponível nesta versão."_cp, 0);
+  show_not_available();
 }
 
 }  // namespace shell
