@@ -89,7 +89,8 @@ DeclarationMenu::DeclarationMenu(EntryContext& c) : context(c) {
   services.count_dependants = count_dependants_in_work_copy;
   services.spouse_dependant_cpf = spouse_cpf_in_work_copy;
   services.today = [] { return util::Date::today(); };
-  services.run_screens = [this] { GIRO(context); };
+  services.screens = &entry_screens();
+  services.run_screens = [this] { GIRO(context, *services.screens); };
 }
 
 MenuFacts DeclarationMenu::facts() {
@@ -124,7 +125,7 @@ void DeclarationMenu::open_screen(int screen) {
   auto& nav = context.nav();
   nav.TELA = screen;
   shell::G().NT = screen;
-  if (entry_screens().find(screen) == nullptr) {
+  if (services.screens == nullptr || services.screens->find(screen) == nullptr) {
     shell::show_not_available();
     return;
   }
@@ -281,7 +282,7 @@ void DeclarationMenu::direct_donation(int code) {
     return;
   }
   if (model.empty() || model == " ") {
-    shell::AVISOSN("Defina o tipo de declaração na tela F7", 0, {}, title);
+    shell::AVISOSN(u8"Defina o tipo de declaração na tela F7"_cp, 0, {}, title);
     return;
   }
   if (!services.donation_limit) {
@@ -384,7 +385,7 @@ void DeclarationMenu::rural(int code) {
 void MOS_IND() {
   shell::REDEFJAN(1, shell::G().COR_TEL1, shell::G().COR_TEL2, shell::G().COR_TEL3, 0, 0, 0, 79, 0);
   shell::ABREJAN(1);
-  shell::ESCRLCOL(1, 0, 0, "1=PJ 2=PF 3=Ise 4=Pgto 5=Bem 6=Iden 7=Cal 8=GCap 9=RVar 10=Balan 11=notas 12=Agrix");
+  shell::ESCRLCOL(1, 1, 1, "1=PJ 2=PF 3=Ise 4=Pgto 5=Bem 6=Iden 7=Cal 8=GCap 9=RVar 10=Balan 11=notas 12=Agrix");
 }
 
 std::vector<std::string> general_guidance() {

@@ -21,6 +21,7 @@
 
 #include "entry/declaration_menu_items.h"
 #include "entry/entry_context.h"
+#include "entry/screen_cycle.h"
 #include "util/date.h"
 
 namespace shell {
@@ -48,7 +49,9 @@ struct DeclarationMenuServices {
   std::function<bool()> lcdpr_file;
   // Today's date (the machine's by default).
   std::function<util::Date()> today;
-  // The screen cycle from TELA/OPCIR_1 (GIRO by default).
+  // The entry screens written so far; a screen not in it is "not available".
+  const ScreenTable* screens = nullptr;
+  // The screen cycle from TELA/OPCIR_1 (GIRO over `screens` by default).
   std::function<void()> run_screens;
 };
 
