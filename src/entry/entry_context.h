@@ -16,6 +16,15 @@ namespace entry {
 // Seconds since midnight by the machine's clock.
 std::int64_t local_seconds_now();
 
+// A result confirmed in the calculator, and the mask its display ended with (a text field
+// receives the result through that mask).
+struct CalculatorResult {
+  util::Decimal value;
+  std::string mask;
+};
+// The pop-up calculator at the terminal's last position (LCAL, CCAL); the confirmed result.
+std::optional<CalculatorResult> open_calculator();
+
 struct EntryContext {
   explicit EntryContext(decl::Declaration& d) : declaration(d) {}
 
@@ -25,8 +34,8 @@ struct EntryContext {
   std::function<void(int mode)> save;
   // Alt-T: leave the open declaration (sets LSAI through the open-declaration routine).
   std::function<void()> leave;
-  // Alt-S on a field: the calculator window; a confirmed result, or nothing.
-  std::function<std::optional<util::Decimal>()> calculator;
+  // Alt-S on a field or grid cell: the calculator window; a confirmed result, or nothing.
+  std::function<std::optional<CalculatorResult>()> calculator = open_calculator;
   // Alt-K: the system calculator.
   std::function<void()> system_calculator;
   // CALC(kind, show): the recomputation a screen runs when it ends.

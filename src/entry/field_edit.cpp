@@ -8,6 +8,7 @@
 #include "entry/entry_context.h"
 #include "entry/screen_keys.h"
 #include "platform/keys.h"
+#include "shell/screen/calculator_window.h"
 #include "shell/screen/colours.h"
 #include "shell/screen/context.h"
 #include "shell/screen/globals.h"
@@ -305,14 +306,12 @@ EditResult edit_value(EditValue& value, const EditOptions& o) {
 
     if (key == k::kAltS && context != nullptr && context->calculator) {
       if (auto result = context->calculator()) {
-        if (number) typed = number_buffer(EditValue{'N', "", *result, false, 0, value.decimals});
-        else if (value.type == 'C') {
-          confirm();
-          std::string t = value.text;
-          auto end = t.find_last_not_of(' ');
-          std::string base = end == std::string::npos ? "" : t.substr(0, end + 1);
-          value.text = base + (base.empty() ? "" : " ") + result->format_br(2);
-          if (value.length > 0) value.text.resize(static_cast<std::size_t>(value.length), ' ');
+        // A number replaces a numeric field; a text field gets the result after a blank.
+        if (number) {
+          typed = number_buffer(EditValue{'N', "", result->value, false, 0, value.decimals});
+        } else if (value.type == 'C' && confirm()) {
+          value.text = shell::calculator_text_for_field(value.text, static_cast<int>(value.text.size()),
+                                                        result->value, result->mask);
           reload();
         }
         dirty = true;
