@@ -1,7 +1,6 @@
 #pragma once
-// The calculators of the open declaration: the pop-up calculator over the current entry
-// field (Alt-S, CHAMA_CALC) and the system's own calculator program (Alt-K).
-#include <optional>
+// Alt-K and the menu's calculator item: the system's own calculator program. (Alt-S, the
+// pop-up calculator over the current field, is the context's default calculator.)
 #include <string>
 #include <vector>
 
@@ -9,19 +8,13 @@
 
 namespace entry {
 
-// CHAMA_CALC: the calculator window at LCAL/CCAL (which follow its moves); a result
-// confirmed with Ctrl-Enter, or nothing. The display mask it ended with is left in
-// context.calculator_mask for a text field.
-std::optional<util::Decimal> CHAMA_CALC(EntryContext& context);
-
-// The calculator programs tried in turn for Alt-K.
+// The calculator programs tried in turn.
 const std::vector<std::string>& system_calculator_programs();
 // Starts the first of `programs` that can be started (no wait); false when none could,
 // after telling the user.
 bool start_system_calculator(const std::vector<std::string>& programs = system_calculator_programs());
 
-// Installs both in the context's calculator and system_calculator services; the window
-// position starts at row 5, column 10 when the declaration has none yet.
+// Installs the system calculator in the context's system_calculator service.
 void install_calculators(EntryContext& context);
 
 }  // namespace entry

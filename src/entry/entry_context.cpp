@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include "shell/screen/calculator_window.h"
+#include "shell/screen/globals.h"
+
 namespace entry {
 namespace {
 EntryContext* g_current = nullptr;
@@ -12,6 +15,15 @@ std::int64_t local_seconds_now() {
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+}
+
+std::optional<CalculatorResult> open_calculator() {
+  auto& g = shell::G();
+  shell::CalculatorOutcome outcome = shell::CALCULADORA(9, g.LCAL, g.CCAL);
+  g.LCAL = outcome.top;
+  g.CCAL = outcome.left;
+  if (!outcome.confirmed) return std::nullopt;
+  return CalculatorResult{outcome.result, outcome.mask};
 }
 
 EntryContext* current_entry() { return g_current; }

@@ -16,6 +16,15 @@ namespace entry {
 // Seconds since midnight by the machine's clock.
 std::int64_t local_seconds_now();
 
+// A result confirmed in the calculator, and the mask its display ended with (a text field
+// receives the result through that mask).
+struct CalculatorResult {
+  util::Decimal value;
+  std::string mask;
+};
+// The pop-up calculator at the terminal's last position (LCAL, CCAL); the confirmed result.
+std::optional<CalculatorResult> open_calculator();
+
 struct EntryContext {
   explicit EntryContext(decl::Declaration& d) : declaration(d) {}
 
@@ -28,8 +37,8 @@ struct EntryContext {
   // SAI_DA_DEC(code): the declaration menu's exits 17 (ask), 111 (save and leave) and 112
   // (leave without saving).
   std::function<void(int code)> leave_declaration;
-  // Alt-S on a field: the calculator window; a confirmed result, or nothing.
-  std::function<std::optional<util::Decimal>()> calculator;
+  // Alt-S on a field or grid cell: the calculator window; a confirmed result, or nothing.
+  std::function<std::optional<CalculatorResult>()> calculator = open_calculator;
   // Alt-K: the system calculator.
   std::function<void()> system_calculator;
   // CALC(kind, show): the recomputation a screen runs when it ends.
@@ -45,8 +54,6 @@ struct EntryContext {
     bool ZOOM_BEM = false, ZOOM_DIV = false;    // screen 22
     bool ZOOM_BEM2 = false, ZOOM_DIV2 = false;  // screen 23
   } menu;
-  // The display mask the calculator ended with (a text field receives the result with it).
-  std::string calculator_mask;
 
   int browse_number = 0;  // the browse running now (EDITA k), 0 outside browses
   bool zoom_debts_shown = false;

@@ -306,12 +306,12 @@ EditResult edit_value(EditValue& value, const EditOptions& o) {
 
     if (key == k::kAltS && context != nullptr && context->calculator) {
       if (auto result = context->calculator()) {
-        if (number) typed = number_buffer(EditValue{'N', "", *result, false, 0, value.decimals});
-        else if (value.type == 'C') {
-          confirm();
-          int width = value.length > 0 ? value.length : static_cast<int>(value.text.size()) + 40;
-          value.text = shell::calculator_text_for_field(value.text, width, *result, context->calculator_mask);
-          if (value.length <= 0) value.text.erase(value.text.find_last_not_of(' ') + 1);
+        // A number replaces a numeric field; a text field gets the result after a blank.
+        if (number) {
+          typed = number_buffer(EditValue{'N', "", result->value, false, 0, value.decimals});
+        } else if (value.type == 'C' && confirm()) {
+          value.text = shell::calculator_text_for_field(value.text, static_cast<int>(value.text.size()),
+                                                        result->value, result->mask);
           reload();
         }
         dirty = true;

@@ -5,6 +5,7 @@
 #include "entry/field_edit.h"
 #include "entry/screen_keys.h"
 #include "platform/keys.h"
+#include "shell/screen/calculator_window.h"
 #include "shell/screen/colours.h"
 #include "shell/screen/context.h"
 #include "shell/screen/globals.h"
@@ -184,8 +185,10 @@ int Grid::act(int key) {
       if (context_.calculator && (!spec_.editable || spec_.editable(*this, row_, col_)))
         if (auto result = context_.calculator()) {
           const std::string& picture = spec_.TAB_MASC[static_cast<std::size_t>(col_)];
-          cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)] =
-              is_number_picture(picture) ? util::TRANSFORM(*result, picture) : result->format_br(2);
+          std::string& cell = cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)];
+          cell = is_number_picture(picture)
+                     ? util::TRANSFORM(result->value, picture)
+                     : shell::calculator_text_for_field(cell, width(col_), result->value, result->mask);
           if (spec_.after_edit) spec_.after_edit(*this, row_, col_);
         }
       break;

@@ -8,7 +8,6 @@
 #include "entry/cell_menu_bar.h"
 #include "entry/declaration_menu.h"
 #include "entry/dollar_converter.h"
-#include "entry/field_edit.h"
 #include "entry_fixture.h"
 #include "platform/console.h"
 
@@ -540,49 +539,9 @@ namespace {
 
 // ---------------------------------------------------------------- the calculators
 
-class CalculatorOnFieldTest : public EntryTest {
- protected:
-  void SetUp() override {
-    EntryTest::SetUp();
-    entry::install_calculators(context);
-  }
-  // Alt-S, 12 + 3 =, the window one row up, Ctrl-Enter, then Enter ends the field.
-  void script_calculation() {
-    namespace keys = platform::keys;
-    console.add_key(keys::kAltS);
-    for (int k : {'1', '2', '+', '3', '='}) console.add_key(k);
-    console.add_key(keys::kUp);
-    console.add_key(keys::kCtrlEnter);
-    console.add_key(keys::kEnter);
-  }
-};
+class SystemCalculatorTest : public ShellTest {};
 
-TEST_F(CalculatorOnFieldTest, ResultGoesIntoANumericFieldAndTheWindowKeepsItsPlace) {
-  entry::EntryScope scope(context);
-  script_calculation();
-  entry::EditValue value{'N', "", 7, false, 12, 2};
-  entry::EditOptions options;
-  options.row = 20;
-  options.col = 10;
-  options.picture = "@E 999,999,999.99";
-  entry::edit_value(value, options);
-  EXPECT_EQ(value.number, 15);
-  EXPECT_EQ(declaration.vars.number("LCAL"), 4);  // opened at 5, 10 and moved up
-  EXPECT_EQ(declaration.vars.number("CCAL"), 10);
-}
-
-TEST_F(CalculatorOnFieldTest, ATextFieldReceivesTheResultAfterItsWords) {
-  entry::EntryScope scope(context);
-  script_calculation();
-  entry::EditValue value{'C', "Aluguel" + std::string(13, ' '), {}, false, 20, 0};
-  entry::EditOptions options;
-  options.row = 20;
-  options.col = 10;
-  entry::edit_value(value, options);
-  EXPECT_EQ(value.text, "Aluguel 15" + std::string(10, ' '));
-}
-
-TEST_F(CalculatorOnFieldTest, SystemCalculatorIsTheFirstProgramThatStarts) {
+TEST_F(SystemCalculatorTest, TheFirstProgramThatStartsIsTheCalculator) {
   EXPECT_TRUE(entry::start_system_calculator({"rendax-no-such-calculator", "true"}));
   EXPECT_TRUE(console.messages().empty());
   EXPECT_FALSE(entry::start_system_calculator({"rendax-no-such-calculator"}));

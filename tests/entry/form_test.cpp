@@ -110,17 +110,35 @@ TEST_F(FormTest, AScreenKeyOnARefusedValueDoesNotChangeTheScreen) {
 }
 
 TEST_F(FormTest, CalculatorAndLookupKeysPutTheirResultIntoTheField) {
-  context.calculator = [] { return std::optional<Decimal>(Decimal(15)); };
   FormSpec form{.screen = 6,
                 .fields = {{.variable = "I13_01", .row = 1, .col = 20, .picture = "@Ez 999,999.99"},
                            {.variable = "NOMEAG", .row = 2, .col = 20,
                             .lookup = [](entry::EntryContext&, entry::EditValue& v) { v.text = "ESCOLHIDO"; }}}};
-  console.add_keys("ALT+S, ENTER");
+  // The pop-up calculator: 12 + 3 = and Ctrl-Enter writes 15 into the money field.
+  console.add_keys("ALT+S, TEXT:12+3=");
+  console.add_key(k::kCtrlEnter);
+  console.add_keys("ENTER");
   console.add_key(entry::kLookupKey);
   console.add_keys("ENTER");
   run(form);
   EXPECT_EQ(declaration.vars.number("I13_01"), Decimal(15));
   EXPECT_EQ(declaration.vars.text("NOMEAG").substr(0, 9), "ESCOLHIDO");
+}
+
+TEST_F(FormTest, ACalculatorResultIsAppendedToATextFieldAndADivisionByZeroWritesNothing) {
+  declaration.vars.set_text("NOMEAG", "Total");
+  declaration.vars.set_number("I13_01", 7);
+  FormSpec form{.screen = 6,
+                .fields = {{.variable = "NOMEAG", .row = 1, .col = 20},
+                           {.variable = "I13_01", .row = 2, .col = 20, .picture = "@Ez 999,999.99"}}};
+  console.add_keys("ALT+S, TEXT:40+2=");
+  console.add_key(k::kCtrlEnter);
+  console.add_keys("ENTER, ALT+S, TEXT:5/0=");
+  console.add_key(k::kCtrlEnter);
+  console.add_keys("ENTER");
+  run(form);
+  EXPECT_EQ(declaration.vars.text("NOMEAG").substr(0, 9), "Total 42 ");
+  EXPECT_EQ(declaration.vars.number("I13_01"), Decimal(7));
 }
 
 }  // namespace
