@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "register/folders.h"
 #include "shell/startup/folder_choice.h"
 #include "shell/screen/globals.h"
 #include "shell/menu/menu_print_selection.h"
@@ -89,7 +90,7 @@ void run(int code, int sub1, int sub2) {
     }
     case 13: ENTRADA(u8"Conferência"_cp, 1); break;
     case 14: not_available(Owner::Calendar); break;
-    case 15: not_available(Owner::Register); break;
+    case 15: registry::folder_command(); break;
     case 16: not_available(Owner::Removal); break;
     case 17: not_available(Owner::Import); break;
     case 18:
