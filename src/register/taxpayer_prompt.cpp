@@ -96,6 +96,7 @@ void MOSTR_PAG(int mode) {
 }
 
 void show_prompt_hint(int row) {
+  if (shell::text_window_open(10)) shell::FECHAJAN(10);
   shell::MensOptions o;
   o.row = row;
   o.column = 2;

@@ -1,6 +1,7 @@
 // Folders through the real main menu (command 15) and the search of a taxpayer in every
 // folder of the list.
 #include <filesystem>
+#include <fstream>
 
 #include "register_fixture.h"
 
@@ -130,6 +131,21 @@ TEST_F(FoldersTest, CpfOnlyInAnotherFolderIsFoundThereAndThatFolderIsInUse) {
   ASSERT_TRUE(registry::BUSCA_OUTRO(name, 2, 1));
   EXPECT_EQ(shell::G().ROTADOANO, (dir / "dados").string());
   EXPECT_EQ(util::rtrim(name), "MARIA SOUZA");
+}
+
+TEST_F(FoldersTest, ARegisterThatCannotBeOpenedIsReportedAndNothingChanges) {
+  store::close_all_slots();
+  for (const char* f : {"IMP0923.DBF", "IMP0923.cdx", "IMP0923B.cdx", "IMP0923C.cdx"}) fs::remove(fs::path(second) / f);
+  {
+    std::ofstream damaged(fs::path(second) / "IMP0923.DBF", std::ios::binary);
+    damaged << "not a table";
+  }
+  EXPECT_FALSE(registry::MUDADIR(second));
+  ASSERT_GE(message_count(), 1u);
+  EXPECT_NE(last_message_text().find("Não foi possivel abrir arquivo"), std::string::npos) << last_message_text();
+  std::ifstream in(fs::path(second) / "IMP0923.DBF", std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "not a table");
 }
 
 TEST_F(FoldersTest, AFolderThatVanishedIsSkipped) {
