@@ -6,7 +6,7 @@ namespace registry {
 namespace {
 
 std::string month_key(int year, int month) {
-  char buf[8];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d", year, month);
   return buf;
 }

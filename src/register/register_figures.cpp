@@ -45,11 +45,10 @@ RegisterFooters register_footers(const RegisterCounts& c) {
   f.name = count_text(c.total(), "@e 9999") + " Decla." + count_text(c.delivered, "@e 999") + " Entregues";
   f.cpf = percent_text(c.simplified, c.total()) + "% Simples";
   f.status = percent_text(c.complete, c.total()) + "% Compl";
-  f.code = " ";
   f.receipt = count_text(c.delivered, "@e 999");
   f.rural = count_text(c.rural, "@e 999");
   f.simplified = count_text(c.simplified, "@e 999");
-  f.amount = "simp. " + count_text(c.complete, "@e 999") + " comp.";
+  f.amount = std::string("simp. ").append(count_text(c.complete, "@e 999")).append(" comp.");
   return f;
 }
 

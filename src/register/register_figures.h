@@ -23,7 +23,9 @@ std::string percent_text(int part, int total);
 
 // The footers of the register list, in column order (19 columns).
 struct RegisterFooters {
-  std::string name, cpf, status, code, receipt, rural, simplified, amount;
+  std::string name, cpf, status;
+  std::string code = std::string(1, ' ');
+  std::string receipt, rural, simplified, amount;
 };
 RegisterFooters register_footers(const RegisterCounts& counts);
 
