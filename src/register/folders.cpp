@@ -215,9 +215,9 @@ bool BUSCA_OUTRO(std::string& value, int order, int mode, bool spouse) {
       if (!store::ABERTURA(kRegisterSlot)) continue;
       store::Table& reg = store::area(kRegisterSlot);
       reg.set_order(order == kOrderName ? kOrderName : kOrderCpf);
-      bool hit = order == kOrderName ? (reg.seek(wanted, true) && true) : reg.seek(wanted);
-      if (order == kOrderName && !reg.eof())
-        hit = util::upper_cp850(reg.get_text("NOMECONTR")).rfind(wanted, 0) == 0;
+      bool hit = reg.seek(wanted, order == kOrderName);
+      if (order == kOrderName)  // a soft seek stops at the nearest name: a match begins with the name sought
+        hit = !reg.eof() && util::upper_cp850(reg.get_text("NOMECONTR")).rfind(wanted, 0) == 0;
       if (!hit) continue;
       std::uint32_t match = reg.recno();
       std::string found_cpf = reg.get_text("CPF"), found_name = reg.get_text("NOMECONTR");

@@ -109,7 +109,7 @@ void ListBrowse::settle_on_visible() {
     return;
   }
   if (t_.eof()) t_.go_bottom();
-  if (!t_.eof() && (visible_record() || step(-1) || step(1))) {
+  if (!t_.eof() && (visible_record() || step(1) || step(-1))) {
     current_ = t_.recno();
     return;
   }
@@ -399,6 +399,13 @@ ListEnd ListBrowse::run() {
             std::uint32_t before = current_;
             up();
             if (current_ == before) break;
+          }
+          // Then column by column until the clicked one is current (only visible ones).
+          int x = o_.left;
+          for (int c = first_col_; c < static_cast<int>(cols_.size()) && x <= o_.right; ++c) {
+            int w = column_width(cols_[static_cast<std::size_t>(c)]);
+            if (m.col >= x && m.col < x + w) col_ = c;
+            x += w + 1;
           }
           if (key == k::kMouseLeftDoubleClick && !empty_) {
             result = ListEnd::Chosen;

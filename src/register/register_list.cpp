@@ -82,6 +82,7 @@ bool register_list(int order) {
   store::Table* reg = open_register();
   if (!reg) return false;
   int previous = store::selected();
+  forget_status_names();  // the office may have changed the descriptions meanwhile
   RegisterCounts counts = count_register(*reg);
   if (order > 0) {
     std::uint32_t here = reg->eof() ? 0 : reg->recno();

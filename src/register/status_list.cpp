@@ -45,6 +45,7 @@ std::string VE_STAT_TEXT(int code) {
 }
 
 bool VE_STAT(int& code, int mode) {
+  forget_status_names();  // a check reads the table as it is now
   const auto& names = status_names();
   bool known = names.count(code) > 0;
   if (mode == 2) {

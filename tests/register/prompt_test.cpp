@@ -139,6 +139,20 @@ TEST_F(PromptTest, ListDrawsHeadingsRowsAndFooters) {
   EXPECT_NE(footer.find(" 75.00% Simples"), std::string::npos) << footer;
 }
 
+TEST_F(PromptTest, MouseClickMovesTheHighlightAndADoubleClickChooses) {
+  registry::prompt_cpf() = std::string(11, ' ');
+  registry::open_register()->set_order(registry::kOrderCpf);
+  registry::open_register()->go_top();
+  console.add_keys("F2");
+  // The list's rows start two rows below its top (row 3): row 7 is the third taxpayer.
+  console.add_event(platform::Event{platform::EventKind::Key, platform::keys::kMouseLeftDown, 7, 30});
+  console.add_event(platform::Event{platform::EventKind::Key, platform::keys::kMouseLeftDoubleClick, 7, 30});
+  console.add_keys("ENTER");
+  auto choice = read_taxpayer(12);
+  ASSERT_TRUE(choice.chosen);
+  EXPECT_EQ(choice.cpf, "52998224725");
+}
+
 TEST_F(PromptTest, NameSearchTakesTheRecordFound) {
   console.add_keys("ENTER,TEXT:ANTO,ENTER");
   registry::prompt_cpf() = std::string(11, ' ');
