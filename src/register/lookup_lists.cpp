@@ -38,12 +38,51 @@ LookupList folder_lookup() {
   return l;
 }
 
+// A code table: its code column and description column(s); Enter gives the code.
+LookupList code_table(int table, int order, std::vector<ListColumn> columns, std::string code_field) {
+  LookupList l;
+  l.table = table;
+  l.order = order;
+  l.columns = std::move(columns);
+  l.value = [code_field](store::Table& t) { return field_shown(t, code_field, ""); };
+  return l;
+}
+
 void add_built_in_lookups() {
   static bool done = false;
   if (done) return;
   done = true;
   add_lookup({"M->ESTATUS", "M->OPC_TRAN"}, status_lookup());
   add_lookup({"M->ORIGEM", "M->DESTINO"}, folder_lookup());
+  add_lookup({"M->CDPRO", "M->OCUPACAO"},
+             code_table(58, 1, {field_column(u8"Cód"_cp, "CDPRO", ""), field_column(" Nome da Ocupacao ", "OCUPACAO", "@S60", 60)},
+                        "CDPRO"));
+  add_lookup({"M->CODAT", "M->DESCRAT"},
+             code_table(59, 1, {field_column(u8"Cód"_cp, "CODAT", ""), field_column(" Nome da Ocupacao ", "DESCRAT", "")},
+                        "CODAT"));
+  add_lookup({"I7_8", "CODPAIS", "CODEXTE", "I8R_3"},
+             code_table(60, 1, {field_column("Cod.", "CODPAIS", ""), field_column(u8"Nome do País"_cp, "NOMEPAIS", "")},
+                        "CODPAIS"));
+  add_lookup({"M->CODEMB"},
+             code_table(61, 1,
+                        {field_column("Cod.", "CD_EX", ""), field_column("Cidade", "CIDADE", ""),
+                         field_column(u8"Nome do País"_cp, "NOMEPAIS", "@S30", 30),
+                         field_column(u8"Representaçao"_cp, "REPRESENTA", "")},
+                        "CD_EX"));
+  add_lookup({"CODIDEPEN"},
+             code_table(47, 1, {field_column("Cod.", "CODDEP", "99"), field_column(u8"Relação de dependência"_cp, "DESCRICAO", "@S70", 70)},
+                        "CODDEP"));
+  add_lookup({"I8_5"},
+             code_table(48, 1, {field_column("Cod.", "CODDIV", "99"), field_column("Dividas e Onus", "DESCRICAO", "")}, "CODDIV"));
+  add_lookup({"I6_3", "CODIGO"},
+             code_table(49, 1, {field_column("Cod.", "CODDES", "99"), field_column(u8"Doação ou Pagamento"_cp, "DESCRICAO", "@S70", 70)},
+                        "CODDES"));
+  add_lookup({"M->TIPOEND", "M->RUAIMO"}, code_table(65, 1, {field_column(u8"Tipo Endereço"_cp, "NOMELOGRA", "")}, "NOMELOGRA"));
+  add_lookup({"M->BANCO", "NRO_BANCO", "NOM_BANCO", "M->NROBANCO"},
+             code_table(55, 2, {field_column("Nro.", "NUMBAN", ""), field_column(" Nome do Banco ", "NOMEBAN", "")}, "NUMBAN"));
+  add_lookup({"M->CDCONTA", "CDCONTA"},
+             code_table(62, 1, {field_column(u8"Código"_cp, "CDCONTA", ""), field_column(u8"Descriçao"_cp, "DESCONTA", "")},
+                        "CDCONTA"));
 }
 
 std::string upper_name(std::string s) { return util::upper_cp850(util::trim(s)); }

@@ -33,7 +33,11 @@ struct LookupList {
   std::function<bool(store::Table&)> filter;
 };
 
-// The list of the fields named (as QUALHLP names them, e.g. "M->ESTATUS").
+// The list of the fields named (as QUALHLP names them, e.g. "M->ESTATUS"); it replaces
+// the list those fields had. Built in: the status list, the folder list and the code
+// tables (occupations, natures of occupation, countries, embassies, dependant
+// relationships, debt and payment codes, street types, banks, accounts), each giving its
+// code; the register list is GERAL(1).
 void add_lookup(const std::vector<std::string>& fields, LookupList list);
 bool has_lookup(const std::string& field);
 

@@ -59,4 +59,24 @@ TEST_F(LookupTest, ListOfTheFieldBeingEditedFillsIt) {
   registry::lookup_settings().PROG = false;
 }
 
+TEST_F(LookupTest, CodeTablesGiveTheirCode) {
+  store::CRIA(60, store::table_path(store::table_spec(60, "23", "00")));
+  ASSERT_TRUE(store::ABERTURA(60));
+  for (auto [code, name] : {std::pair{"105", "BRASIL"}, std::pair{"023", "ALEMANHA"}, std::pair{"249", "ESTADOS UNIDOS"}}) {
+    ASSERT_TRUE(store::ADD_REC(5));
+    store::area(60).put_text("CODPAIS", code);
+    store::area(60).put_text("NOMEPAIS", name);
+    store::area(60).commit();
+    store::area(60).unlock_all();
+  }
+  store::close_slot(60);
+  ASSERT_TRUE(registry::has_lookup("i7_8"));  // named in any case
+  // In code order: 023, 105, 249.
+  console.add_keys("DOWN,DOWN,ENTER");
+  EXPECT_EQ(registry::GERAL(0, "CODPAIS"), "249");
+  console.add_keys("ESC");
+  EXPECT_EQ(registry::GERAL(0, "I7_8"), "");
+  EXPECT_EQ(store::slot(60), nullptr);  // opened for the list, closed after it
+}
+
 }  // namespace
