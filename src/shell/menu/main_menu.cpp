@@ -8,6 +8,7 @@
 #include "shell/menu/menu_print_selection.h"
 #include "shell/menu/menu_records.h"
 #include "shell/screen/messages.h"
+#include "register/declaration_routine.h"
 #include "shell/menu/not_available.h"
 #include "shell/menu/office_commands.h"
 #include "shell/startup/startup.h"
@@ -192,9 +193,10 @@ bool MENUSELECT(int code, int sub1, int sub2) {
   return false;
 }
 
+// The commands that choose a taxpayer: the declaration itself; the quick entry (12), the
+// checking (13), the transfer (61) and the web services (9, 10) come with their screens.
 bool ENTRADA(const std::string& title, int mode) {
-  (void)title;
-  (void)mode;
+  if (G().OPCAO_1 == 11) return registry::ENTRADA(title, mode);
   not_available(Owner::Declaration);
   return false;
 }
