@@ -55,6 +55,11 @@ class PageServer {
     std::lock_guard<std::mutex> hold(mutex_);
     pages_[path] = html;
   }
+  // Takes requests for `path` and never answers them (a stalled server), until the end.
+  void stall(const std::string& path) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    stalled_.push_back(path);
+  }
   std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string url(const std::string& path) const { return base_url() + path; }
 
@@ -129,9 +134,11 @@ class PageServer {
     }
     std::string body;
     int status = 404;
+    bool stalled = false;
     {
       std::lock_guard<std::mutex> hold(mutex_);
       requests_.push_back(request);
+      for (const auto& p : stalled_) stalled = stalled || request.path == p;
       auto it = pages_.find(request.path.substr(0, request.path.find('?')));
       if (it != pages_.end()) {
         status = 200;
@@ -139,6 +146,12 @@ class PageServer {
       }
     }
     arrived_.notify_all();
+    if (stalled) {
+      while (wait_readable(client) && read(client, buf, sizeof buf) > 0) {
+      }
+      close(client);
+      return;
+    }
     if (request.method == "POST" && status == 404) {  // a posted form gets a plain answer page
       status = 200;
       body = "<html><body>recebido</body></html>";
@@ -162,6 +175,7 @@ class PageServer {
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::map<std::string, std::string> pages_;
+  std::vector<std::string> stalled_;
   std::vector<PageRequest> requests_;
 };
 

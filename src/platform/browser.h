@@ -27,6 +27,10 @@ struct ScreenSize {
   int height = 0;
 };
 
+struct WindowRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 // A form is named by its name or id attribute; the empty name stands for the page's first
 // form. A field is named by its name or id inside the form.
 class Browser {
@@ -50,9 +54,12 @@ class Browser {
   virtual bool click(const std::string& form, const std::string& field) = 0;
   // Types the Enter key into the field that has the focus.
   virtual bool type_enter() = 0;
+  // Name (else id) of the page element that has the focus; "" when none has.
+  virtual std::optional<std::string> focused_field() = 0;
 
   virtual std::optional<ScreenSize> screen_size() = 0;
   virtual bool set_window_rect(int x, int y, int width, int height) = 0;
+  virtual std::optional<WindowRect> window_rect() = 0;
 
   // Closes the browser window and stops the browser.
   virtual bool close() = 0;

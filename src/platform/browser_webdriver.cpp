@@ -224,6 +224,17 @@ class WebDriverBrowser : public Browser {
     return call("POST", session_path("/actions"), actions, options_.page_timeout_seconds + 10).has_value();
   }
 
+  std::optional<std::string> focused_field() override {
+    if (!require_session()) return std::nullopt;
+    auto v = script(R"JS(
+      var e = document.activeElement;
+      if (!e || e === document.body) return '';
+      return e.name || e.id || '';)JS",
+                    json::array());
+    if (!v) return std::nullopt;
+    return v->is_string() ? v->get<std::string>() : std::string();
+  }
+
   std::optional<ScreenSize> screen_size() override {
     if (!require_session()) return std::nullopt;
     auto v = script("return [screen.width, screen.height];", json::array());
@@ -240,6 +251,17 @@ class WebDriverBrowser : public Browser {
     return call("POST", session_path("/window/rect"), rect, options_.command_timeout_seconds).has_value();
   }
 
+  std::optional<WindowRect> window_rect() override {
+    if (!require_session()) return std::nullopt;
+    auto v = call("GET", session_path("/window/rect"), nullptr, options_.command_timeout_seconds);
+    if (!v) return std::nullopt;
+    if (!v->is_object() || !(*v)["width"].is_number() || !(*v)["height"].is_number()) {
+      fail("the browser did not tell its window's place");
+      return std::nullopt;
+    }
+    return WindowRect{v->value("x", 0), v->value("y", 0), (*v)["width"].get<int>(), (*v)["height"].get<int>()};
+  }
+
   bool close() override {
     clear_error();
     bool ok = true;
@@ -247,8 +269,8 @@ class WebDriverBrowser : public Browser {
       ok = call("DELETE", session_path(""), nullptr, options_.command_timeout_seconds).has_value();
     session_.clear();
     stop_driver();
-    // A visible browser may still use its profile in the work folder.
-    if (options_.headless && !work_folder_.empty()) {
+    // The work folder holds the browser's profile: kept while a browser may still use it.
+    if ((options_.headless || ok) && !work_folder_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(work_folder_, ec);
       work_folder_.clear();

@@ -71,7 +71,9 @@ TEST_F(BrowserTest, EnterTypedIntoTheFocusedFieldSubmitsItsForm) {
   server.page("/form", kFormPage);
   ASSERT_TRUE(browser->navigate(server.url("/form")));
   ASSERT_TRUE(browser->set_field("frmPrincipal", "txtCaptcha", "AB12"));
+  EXPECT_EQ(browser->focused_field(), "");
   ASSERT_TRUE(browser->focus_field("frmPrincipal", "txtCaptcha")) << browser->last_error();
+  EXPECT_EQ(browser->focused_field(), "txtCaptcha");
   ASSERT_TRUE(browser->type_enter()) << browser->last_error();
   auto posted = server.wait_for("POST", "/enviado");
   ASSERT_TRUE(posted.has_value()) << "Enter did not send the form";
@@ -108,6 +110,12 @@ TEST_F(BrowserTest, StartingAgainAttachesToTheRunningBrowserAndTheWindowIsPlaced
   EXPECT_GT(screen->width, 0);
   EXPECT_GT(screen->height, 30);
   EXPECT_TRUE(browser->set_window_rect(0, 0, 700, 500)) << browser->last_error();
+  auto rect = browser->window_rect();
+  ASSERT_TRUE(rect.has_value()) << browser->last_error();
+  EXPECT_EQ(rect->x, 0);
+  EXPECT_EQ(rect->y, 0);
+  EXPECT_EQ(rect->width, 700);
+  EXPECT_EQ(rect->height, 500);
 
   EXPECT_TRUE(browser->close());
   EXPECT_FALSE(browser->navigate(server.url("/form")));
@@ -117,7 +125,45 @@ TEST_F(BrowserTest, StartingAgainAttachesToTheRunningBrowserAndTheWindowIsPlaced
   EXPECT_TRUE(browser->navigate(server.url("/form")));
 }
 
+TEST(BrowserPages, APageThatNeverFinishesLoadingIsAFailureInTimeAndTheBrowserGoesOn) {
+  PageServer server;
+  server.page("/slow", R"(<html><body><form name="f"><input name="a"></form><img src="/stall"></body></html>)");
+  server.page("/form", kFormPage);
+  server.stall("/stall");
+  platform::BrowserOptions options;
+  options.headless = true;
+  options.page_timeout_seconds = 3;
+  auto browser = platform::make_webdriver_browser(options);
+  ASSERT_TRUE(browser->start()) << browser->last_error();
+  EXPECT_FALSE(browser->navigate(server.url("/slow")));
+  EXPECT_NE(browser->last_error().find("timeout"), std::string::npos) << browser->last_error();
+  // The driver stopped that page; one that its own script keeps writing stays busy.
+  server.page("/writing", "<html><body><script>window.onload = function() {"
+                          " setTimeout(function() { document.open(); document.write('...'); }, 0); };"
+                          "</script></body></html>");
+  ASSERT_TRUE(browser->navigate(server.url("/writing"))) << browser->last_error();
+  EXPECT_FALSE(browser->wait_while_busy());
+  EXPECT_EQ(browser->last_error(), "the page did not finish loading in time");
+  EXPECT_TRUE(browser->navigate(server.url("/form"))) << browser->last_error();
+  EXPECT_TRUE(browser->has_form("frmPrincipal"));
+  browser->close();
+}
+
+struct ScratchFolder {
+  std::string path_ = test_support::make_scratch_folder("rendax-browser-test-");
+  ~ScratchFolder() { test_support::remove_scratch_folder(path_); }
+  const std::string& path() const { return path_; }
+};
+
 TEST(BrowserStart, AMissingOrFailingDriverIsAClearFailure) {
+  // A driver that starts and never listens.
+  ScratchFolder dir;
+  std::string silent = dir.path() + "/silent-driver";
+  {
+    std::ofstream script(silent);
+    script << "#!/bin/sh\nexec sleep 600\n";
+  }
+  std::filesystem::permissions(silent, std::filesystem::perms::owner_all);
   struct Case {
     const char* driver;
     const char* chromium;
@@ -127,25 +173,20 @@ TEST(BrowserStart, AMissingOrFailingDriverIsAClearFailure) {
       {"/nonexistent/chromedriver", "chromium", "chromedriver"},
       {"chromedriver", "/nonexistent/chromium", "chromium"},
       {"/bin/false", "chromium", "ended at start"},
+      {silent.c_str(), "chromium", "did not come up in time"},
   };
   for (const auto& c : cases) {
     platform::BrowserOptions options;
     options.headless = true;
     options.chromedriver = c.driver;
     options.chromium = c.chromium;
-    options.start_timeout_seconds = 20;
+    options.start_timeout_seconds = 3;
     auto browser = platform::make_webdriver_browser(options);
     EXPECT_FALSE(browser->start()) << c.driver;
     EXPECT_NE(browser->last_error().find(c.says), std::string::npos) << browser->last_error();
     EXPECT_FALSE(browser->has_form(""));
   }
 }
-
-struct ScratchFolder {
-  std::string path_ = test_support::make_scratch_folder("rendax-browser-test-");
-  ~ScratchFolder() { test_support::remove_scratch_folder(path_); }
-  const std::string& path() const { return path_; }
-};
 
 TEST(DefaultBrowser, OpensTheAddressThroughXdgOpen) {
   ScratchFolder dir;

@@ -3,6 +3,8 @@
 #include "register/web_ecac.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -117,21 +119,94 @@ const char* kPageWithoutForms = "<html><body>Em manutencao</body></html>";
 
 const char* kCpf = "12345678909";
 
+// An office under `root` whose register holds one taxpayer, kCpf.
+void make_register(const std::string& root) {
+  auto& s = store::catalog_settings();
+  s.base_folder = root + "/base";
+  s.data_folder = root + "/data";
+  s.work_folder = root + "/work";
+  for (const std::string& f : {s.base_folder, s.data_folder, s.work_folder}) std::filesystem::create_directories(f);
+  ASSERT_TRUE(store::ABERTURA(9, true));
+  store::Table& t = store::area(9);
+  t.append();
+  t.put_text("CPF", kCpf);
+  t.commit();
+  store::close_slot(9);
+}
+
+std::string register_path() {
+  return store::resolve_path_nocase(store::table_path(store::table_spec(9, "23", "00")));
+}
+
+// The register entry's field, as stored.
+std::string stored(const char* field) {
+  store::Table t(register_path(), store::OpenMode::kReadOnly);
+  t.go_top();
+  return field == std::string("VALIDSENA") ? t.get_date(field) : t.get_text(field);
+}
+
+class ErrorsKept : public store::StoreUi {
+ public:
+  std::vector<std::string> errors;
+  void status(const std::string&, bool) override {}
+  void clear_status() override {}
+  void progress(const std::string&) override {}
+  void close_progress() override {}
+  void information(const std::vector<std::string>&, const std::string&) override {}
+  void error(const std::vector<std::string>& lines, const std::string&) override {
+    errors.insert(errors.end(), lines.begin(), lines.end());
+  }
+  bool ask_yes_no(const std::vector<std::string>&, const std::string&) override { return false; }
+  bool esc_pressed() override { return false; }
+  void wait_half_second() override {}
+};
+
+TEST(EcacAccessData, AreNotStoredWhileAnotherWorkstationHoldsTheRegisterEntry) {
+  std::string root = test_support::make_scratch_folder("rendax_ecac_lock_");
+  make_register(root);
+  ErrorsKept ui;
+  store::set_store_ui(&ui);
+  // Another process locks the entry and holds it until told to let go.
+  int locked[2], release[2];
+  ASSERT_EQ(pipe(locked), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    store::Table t(register_path(), store::OpenMode::kShared);
+    t.go_top();
+    char c = t.lock_record() ? 'L' : 'F';
+    (void)!write(locked[1], &c, 1);
+    (void)!read(release[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(locked[0], &c, 1), 1);
+  ASSERT_EQ(c, 'L');
+  reg::EcacAccess access{"XYZ987", "segredo1", Date::from_ymd(2030, 12, 31)};
+  EXPECT_FALSE(reg::store_access_data(kCpf, access));
+  EXPECT_EQ(stored("CODACESSO"), std::string(12, ' '));
+  ASSERT_FALSE(ui.errors.empty());
+  EXPECT_NE(util::cp850_to_utf8(ui.errors.back()).find("Registro não ficou disponível"), std::string::npos);
+
+  (void)!write(release[1], "x", 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(reg::store_access_data(kCpf, access));  // released: stored
+  EXPECT_EQ(stored("CODACESSO"), "XYZ987      ");
+  EXPECT_EQ(stored("VALIDSENA"), "20301231");
+  EXPECT_FALSE(reg::store_access_data("98765432100", access));  // no such entry
+  for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
+  store::set_store_ui(nullptr);
+  store::close_all_slots();
+  test_support::remove_scratch_folder(root);
+}
+
 class WebEcacTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    auto& s = store::catalog_settings();
-    s.base_folder = root + "/base";
-    s.data_folder = root + "/data";
-    s.work_folder = root + "/work";
-    for (const std::string& f : {s.base_folder, s.data_folder, s.work_folder}) std::filesystem::create_directories(f);
-    ASSERT_TRUE(store::ABERTURA(9, true));
-    store::Table& t = store::area(9);
-    t.append();
-    t.put_text("CPF", kCpf);
-    t.commit();
-    store::close_slot(9);
+    make_register(root);
 
     request.cpf = kCpf;
     request.birth_date = Date::from_ymd(1970, 11, 5);
@@ -146,13 +221,6 @@ class WebEcacTest : public ShellTest {
     store::close_all_slots();
     test_support::remove_scratch_folder(root);
     ShellTest::TearDown();
-  }
-  // The register entry's field, as stored.
-  std::string stored(const char* field) {
-    store::Table t(store::resolve_path_nocase(store::table_path(store::table_spec(9, "23", "00"))),
-                   store::OpenMode::kReadOnly);
-    t.go_top();
-    return field == std::string("VALIDSENA") ? t.get_date(field) : t.get_text(field);
   }
   bool page_asked_for() {
     for (const auto& r : server.requests())
@@ -192,6 +260,15 @@ TEST_F(WebEcacTest, CreatingACodeShowsWhatTheSiteAsksAndFillsTheCodePage) {
   EXPECT_TRUE(shell::text_window_open(5));  // the caller closes it after a key
   EXPECT_EQ(browser->field_value("frmPrincipal", "txtCPF"), kCpf);
   EXPECT_EQ(browser->field_value("frmPrincipal", "txtDtNascimento"), "05/11/1970");
+  EXPECT_EQ(browser->focused_field(), "txtCaptcha");  // the user types the picture's letters
+  // At the top-left corner, the screen's width and its height less 30 pixels.
+  auto screen = browser->screen_size();
+  auto rect = browser->window_rect();
+  ASSERT_TRUE(screen && rect);
+  EXPECT_EQ(rect->x, 0);
+  EXPECT_EQ(rect->y, 0);
+  EXPECT_EQ(rect->width, screen->width);
+  EXPECT_EQ(rect->height, screen->height - 30);
 }
 
 TEST_F(WebEcacTest, TheRefundPageIsFilledAndSentWithTheEnterTypedAhead) {
