@@ -108,6 +108,7 @@ class WebDriverBrowser : public Browser {
     if (!session_.empty()) {
       if (driver_alive() && call("GET", session_path("/url"), nullptr, options_.command_timeout_seconds)) return true;
       // The user closed the window or the driver went away: start again.
+      clear_error();
       session_.clear();
       stop_driver();
     }
@@ -117,10 +118,12 @@ class WebDriverBrowser : public Browser {
                                                              : options_.chromedriver);
     if (!driver) return fail("the browser driver (chromedriver, package chromium-driver) was not found");
     if (!make_work_folder()) return false;
-    // The free port may be taken between finding it and the driver binding it: try again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (start_driver(*driver)) break;
-      if (attempt == 2) return false;
+    // The free port may be taken between finding it and the driver binding it: a driver
+    // that ended at once is tried again on another port.
+    for (int attempt = 1;; ++attempt) {
+      bool ended_at_start = false;
+      if (start_driver(*driver, ended_at_start)) break;
+      if (!ended_at_start || attempt == 3) return false;
     }
     return new_session(*chromium);
   }
@@ -150,14 +153,14 @@ class WebDriverBrowser : public Browser {
 
   bool has_form(const std::string& form) override {
     if (!require_session()) return false;
-    auto v = script(std::string(kFindForm), json::array({form}));
+    auto v = script(kFindForm, json::array({form}));
     if (!v) return false;
     return v->is_null() ? fail("no form \"" + form + "\" on the page") : true;
   }
 
   std::optional<std::vector<std::string>> field_names(const std::string& form) override {
     if (!require_session()) return std::nullopt;
-    auto v = script(std::string(kFindForm) + "", json::array({form}));
+    auto v = script(kFindForm, json::array({form}));
     if (!v) return std::nullopt;
     if (v->is_null()) {
       fail("no form \"" + form + "\" on the page");
@@ -339,7 +342,7 @@ class WebDriverBrowser : public Browser {
     return true;
   }
 
-  bool start_driver(const std::string& driver) {
+  bool start_driver(const std::string& driver, bool& ended_at_start) {
     port_ = free_local_port();
     if (port_ == 0) return fail("no free port on 127.0.0.1 for the browser driver");
     std::string log = work_folder_ + "/chromedriver.log";
@@ -369,6 +372,7 @@ class WebDriverBrowser : public Browser {
     while (Clock::now() < deadline) {
       if (!driver_alive()) {
         std::string why = last_line_of(log);
+        ended_at_start = true;
         return fail("the browser driver ended at start" + (why.empty() ? "" : ": " + why));
       }
       HttpResult r = http_request("GET", base_url() + "/status", "", {}, 65536, 2);
