@@ -45,7 +45,8 @@ class Browser {
   virtual bool wait_while_busy() = 0;
   virtual std::string current_url() = 0;  // "" on failure
 
-  virtual bool has_form(const std::string& form) = 0;
+  // Whether the page has the form; nullopt when the browser could not be asked.
+  virtual std::optional<bool> has_form(const std::string& form) = 0;
   // Names (else ids) of the form's fields in page order; nullopt when there is no such form.
   virtual std::optional<std::vector<std::string>> field_names(const std::string& form) = 0;
   virtual bool set_field(const std::string& form, const std::string& field, const std::string& value) = 0;

@@ -151,11 +151,11 @@ class WebDriverBrowser : public Browser {
     return v && v->is_string() ? v->get<std::string>() : std::string();
   }
 
-  bool has_form(const std::string& form) override {
-    if (!require_session()) return false;
+  std::optional<bool> has_form(const std::string& form) override {
+    if (!require_session()) return std::nullopt;
     auto v = script(kFindForm, json::array({form}));
-    if (!v) return false;
-    return v->is_null() ? fail("no form \"" + form + "\" on the page") : true;
+    if (!v) return std::nullopt;
+    return !v->is_null();
   }
 
   std::optional<std::vector<std::string>> field_names(const std::string& form) override {

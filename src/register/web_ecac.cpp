@@ -97,10 +97,9 @@ bool fit_window(platform::Browser& browser) {
 
 // A form the page must have; its absence is told in a box titled after the routine.
 bool require_form(platform::Browser& browser, const std::string& form) {
-  if (browser.has_form(form)) return true;
-  if (browser.last_error().rfind("no form", 0) == 0)
-    shell::AVISOSN("Form nao encontrado", 1, {}, std::string("Erro em ") + kRoutine);
-  return false;
+  std::optional<bool> found = browser.has_form(form);
+  if (found == false) shell::AVISOSN("Form nao encontrado", 1, {}, std::string("Erro em ") + kRoutine);
+  return found == true;
 }
 
 // The form's field for the picture's letters (its name or id holds "captcha").

@@ -44,9 +44,9 @@ TEST_F(BrowserTest, FillsAFormByNameAndTheSubmittedPostCarriesTheValues) {
   server.page("/form", kFormPage);
   ASSERT_TRUE(browser->navigate(server.url("/form"))) << browser->last_error();
   ASSERT_TRUE(browser->wait_while_busy()) << browser->last_error();
-  EXPECT_TRUE(browser->has_form("frmPrincipal"));
-  EXPECT_TRUE(browser->has_form("principal"));  // the id names it too
-  EXPECT_TRUE(browser->has_form(""));           // the page's first form
+  EXPECT_EQ(browser->has_form("frmPrincipal"), true);
+  EXPECT_EQ(browser->has_form("principal"), true);  // the id names it too
+  EXPECT_EQ(browser->has_form(""), true);           // the page's first form
 
   ASSERT_TRUE(browser->set_field("frmPrincipal", "txtCPF", "12345678909")) << browser->last_error();
   ASSERT_TRUE(browser->set_field("frmPrincipal", "txtDtNascimento", "05/11/1970"));
@@ -84,9 +84,9 @@ TEST_F(BrowserTest, MissingFormsAndFieldsAreToldNotGuessed) {
   server.page("/other", R"(<html><body><form name="Outro"><input name="x"></form></body></html>)");
   server.page("/empty", "<html><body>nada</body></html>");
   ASSERT_TRUE(browser->navigate(server.url("/other")));
-  EXPECT_FALSE(browser->has_form("frmPrincipal"));
-  EXPECT_NE(browser->last_error().find("frmPrincipal"), std::string::npos) << browser->last_error();
+  EXPECT_EQ(browser->has_form("frmPrincipal"), false);
   EXPECT_FALSE(browser->set_field("frmPrincipal", "txtCPF", "1"));
+  EXPECT_NE(browser->last_error().find("frmPrincipal"), std::string::npos) << browser->last_error();
   EXPECT_FALSE(browser->set_field("Outro", "txtCPF", "1"));
   EXPECT_NE(browser->last_error().find("txtCPF"), std::string::npos) << browser->last_error();
   EXPECT_FALSE(browser->field_names("frmPrincipal").has_value());
@@ -94,7 +94,7 @@ TEST_F(BrowserTest, MissingFormsAndFieldsAreToldNotGuessed) {
   EXPECT_FALSE(browser->click("Outro", "y"));
 
   ASSERT_TRUE(browser->navigate(server.url("/empty")));
-  EXPECT_FALSE(browser->has_form(""));
+  EXPECT_EQ(browser->has_form(""), false);
   // A page the server does not have still loads (the server's 404 page).
   EXPECT_TRUE(browser->navigate(server.url("/nowhere")));
 }
@@ -145,7 +145,7 @@ TEST(BrowserPages, APageThatNeverFinishesLoadingIsAFailureInTimeAndTheBrowserGoe
   EXPECT_FALSE(browser->wait_while_busy());
   EXPECT_EQ(browser->last_error(), "the page did not finish loading in time");
   EXPECT_TRUE(browser->navigate(server.url("/form"))) << browser->last_error();
-  EXPECT_TRUE(browser->has_form("frmPrincipal"));
+  EXPECT_EQ(browser->has_form("frmPrincipal"), true);
   browser->close();
 }
 
@@ -184,7 +184,7 @@ TEST(BrowserStart, AMissingOrFailingDriverIsAClearFailure) {
     auto browser = platform::make_webdriver_browser(options);
     EXPECT_FALSE(browser->start()) << c.driver;
     EXPECT_NE(browser->last_error().find(c.says), std::string::npos) << browser->last_error();
-    EXPECT_FALSE(browser->has_form(""));
+    EXPECT_EQ(browser->has_form(""), std::nullopt);  // not a missing form: no browser
   }
 }
 
