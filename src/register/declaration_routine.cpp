@@ -9,6 +9,8 @@
 #include "register/receipt_lookup.h"
 #include "register/register_table.h"
 #include "register/taxpayer_prompt.h"
+#include "register/web_ecac.h"
+#include "platform/browser.h"
 #include "shell/screen/context.h"
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
@@ -151,6 +153,31 @@ void release_taxpayer(decl::Declaration& d, const decl::SessionContext& c) {
   decl::close_shared_table();
 }
 
+util::Date date_of(const std::string& dtos) {
+  if (dtos.size() != 8 || dtos.find_first_not_of("0123456789") != std::string::npos) return util::Date();
+  return util::Date::from_ymd(std::stoi(dtos.substr(0, 4)), std::stoi(dtos.substr(4, 2)), std::stoi(dtos.substr(6, 2)));
+}
+
+// Command 9: the tax authority's site for the chosen taxpayer, with the access data of
+// the register entry.
+void open_ecac_site(const decl::Declaration& d) {
+  store::Table* reg = open_register();
+  if (reg == nullptr || reg->eof()) return;
+  EcacRequest request;
+  request.cpf = d.cpf();
+  request.access = {reg->get_text("CODACESSO"), reg->get_text("SENACESSO"), date_of(reg->get_date("VALIDSENA"))};
+  request.birth_date = date_of(reg->get_date("NASCIMENTO"));
+  request.receipt_current = reg->get_text("RECIBOATU");
+  request.receipt_previous = reg->get_text("RECIBOANT");
+  std::string cpf = d.cpf();
+  request.receipt_before = [cpf] {
+    ReceiptLookup found;
+    return BUSCAREC(cpf, 2, 1, &found) ? found.numbers.reciboate : std::string();
+  };
+  if (WEB_ECAC(request, platform::desktop_browser())) shell::MENS(1, " ");
+  shell::FECHAJAN(5);
+}
+
 }  // namespace
 
 void set_declaration_window_run(DeclarationWindowRun run) { window_run() = std::move(run); }
@@ -279,6 +306,11 @@ bool DECLARA(int command) {
     if (!chosen) break;
     chosen_once = true;
     g.ULT_CPF = d.cpf();
+    if (command == 9) {
+      close_prompt_frame();
+      open_ecac_site(d);
+      break;
+    }
     if (command != 11) break;
     open_declaration(d, c);
     close_declaration(d, c);
