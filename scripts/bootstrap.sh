@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # HTTP and mail
   libcurl4-openssl-dev
+  # the browser the program fills pages in (WebDriver), its JSON, and the desktop's default browser
+  chromium chromium-driver nlohmann-json3-dev xdg-utils
   # independent DBF/CDX readers used as test oracles
   python3 python3-dbf python3-dbfread libdbd-xbase-perl
   # archiver for backups
