@@ -131,7 +131,7 @@ TEST_F(MenuTest, CommandsOfSubsystemsNotBuiltSayNotAvailableAndDoNothingElse) {
     EXPECT_FALSE(g.LESTOUNADECL) << p.code;
   }
   // The declaration command (its prompt, left with Esc) sets the guard only while it runs.
-  console.add_keys("PICK:Declaração (Alt I),ESC");
+  console.add_keys("PICK:Declaração (Alt I),ESC,ESC");
   MENUCOMMAND(0);
   EXPECT_FALSE(g.LESTOUNADECL);
   EXPECT_EQ(g.OPCAO_1, 11);
