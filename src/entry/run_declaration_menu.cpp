@@ -1,0 +1,14 @@
+#include "entry/run_declaration_menu.h"
+
+#include "entry/calculators.h"
+#include "entry/declaration_menu.h"
+
+namespace entry {
+
+void run_declaration_menu(EntryContext& context) {
+  if (!context.system_calculator) install_calculators(context);
+  DeclarationMenu menu(context);
+  menu.run();
+}
+
+}  // namespace entry
