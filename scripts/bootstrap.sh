@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # command line and JSON output of the batch commands
+  libcli11-dev nlohmann-json3-dev
   # HTTP and mail
   libcurl4-openssl-dev
   # independent DBF/CDX readers used as test oracles
