@@ -825,8 +825,19 @@ void Table::commit() {
 // are complete, the memo and the table take their names, and the marker goes. A stop before the marker
 // leaves leftovers that are removed; after it, finish_interrupted_pack() completes the
 // renames, so the table never meets the other memo file.
-void Table::pack() {
-  require_exclusive("pack");
+void Table::pack() { rewrite(nullptr, nullptr); }
+
+void Table::rewrite(const std::function<bool(const RecordRef&)>& drop, Table* extra) {
+  require_exclusive(extra ? "replace records" : "pack");
+  if (extra) {
+    extra->flush_record();
+    extra->flush_appends();
+    bool same = extra->hdr_.record_length == hdr_.record_length && extra->hdr_.fields.size() == hdr_.fields.size();
+    for (std::size_t i = 0; same && i < hdr_.fields.size(); ++i)
+      same = extra->hdr_.fields[i].name == hdr_.fields[i].name && extra->hdr_.fields[i].type == hdr_.fields[i].type &&
+             extra->hdr_.fields[i].length == hdr_.fields[i].length;
+    if (!same) throw StoreError(path_, "cannot take the records of " + extra->path_ + ": another layout");
+  }
   flush_record();
   flush_appends();
   std::string tmp = path_ + ".new";
@@ -855,25 +866,39 @@ void Table::pack() {
   kept.reserve(in.size() + 1);
   std::uint64_t out_off = hd.header_length;
   std::uint32_t kept_count = 0;
-  for (std::uint32_t first = 1; first <= count_; first += static_cast<std::uint32_t>(batch)) {
-    std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(batch, count_ - first + 1));
-    dbf_.read_exact(hdr_.header_length + std::uint64_t(first - 1) * len, in.data(), n * len);
-    kept.clear();
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const char* r = in.data() + i * len;
-      if (r[0] == '*') continue;
-      kept.insert(kept.end(), r, r + len);
-      ++kept_count;
-      if (!compact_memo) continue;
-      char* copy = kept.data() + kept.size() - len;
-      for (const FieldDesc* f : memo_fields) {
-        std::uint32_t b = stored_memo_block(*f, copy + f->offset, path_, first + i);
-        std::uint32_t nb = b == 0 ? 0 : new_memo.write(0, memo_.read(b), false);
-        store_memo_block(*f, copy + f->offset, nb, path_);
+  // The kept records of `from` (this table, then the extra one) go to the new file in
+  // record order, with their memos carried into the new memo file.
+  auto copy_records = [&](Table& from, bool apply_drop) {
+    for (std::uint32_t first = 1; first <= from.count_; first += static_cast<std::uint32_t>(batch)) {
+      std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(batch, from.count_ - first + 1));
+      from.dbf_.read_exact(from.hdr_.header_length + std::uint64_t(first - 1) * len, in.data(), n * len);
+      kept.clear();
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const char* r = in.data() + i * len;
+        if (r[0] == '*') continue;
+        if (apply_drop && drop && drop(RecordRef{&hdr_.fields, r, len, first + i})) continue;
+        kept.insert(kept.end(), r, r + len);
+        ++kept_count;
+        if (memo_fields.empty()) continue;
+        char* copy = kept.data() + kept.size() - len;
+        if (!compact_memo && &from == this) continue;
+        for (const FieldDesc* f : memo_fields) {
+          std::uint32_t b = stored_memo_block(*f, copy + f->offset, from.path_, first + i);
+          if (b != 0 && !from.memo_.is_open())
+            throw StoreError(from.path_, "memo file missing for record " + std::to_string(first + i));
+          std::uint32_t nb = b == 0 ? 0 : new_memo.write(0, from.memo_.read(b), false);
+          store_memo_block(*f, copy + f->offset, nb, path_);
+        }
       }
+      out.write_at(out_off, kept.data(), kept.size());
+      out_off += kept.size();
     }
-    out.write_at(out_off, kept.data(), kept.size());
-    out_off += kept.size();
+  };
+  copy_records(*this, true);
+  if (extra) {
+    if (!compact_memo && !memo_fields.empty() && extra->memo_.is_open())
+      throw StoreError(path_, "cannot take memos into a table whose memo file keeps binary blocks");
+    copy_records(*extra, false);
   }
   char mark = kEndMark;
   out.write_at(out_off, &mark, 1);

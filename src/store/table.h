@@ -207,6 +207,11 @@ class Table {
   // Removes deleted records (exclusive only) and the memos only they used; indexes are
   // rebuilt.
   void pack();
+  // The same safe rewrite, leaving out besides the deleted records those `drop` accepts and
+  // appending after the kept ones every undeleted record of `extra` (a table of the same
+  // layout, e.g. a work copy): the table holds either its old records or the new set, never
+  // a mixture, whenever the program stops.
+  void rewrite(const std::function<bool(const RecordRef&)>& drop, Table* extra);
   // Completes the renames of a pack that stopped after its new files were complete (found
   // by its marker file); true when there was one. The index files carry change marks
   // from that pack and are rebuilt when opened. Throws TableBusy while the table is in

@@ -456,3 +456,51 @@ TEST(Table, PackCompactsTheMemoFile) {
   EXPECT_EQ(again.get_memo("M"), std::string(900, static_cast<char>('a' + 90 % 26)) + "90");
   EXPECT_FALSE(store::file_exists(path + ".pak"));
 }
+
+// One taxpayer's records replaced by another table's in one rewrite: the other records,
+// their memos and the index stay right, the new records come last with their own memos.
+TEST(Table, RewriteReplacesTheDroppedRecordsByAnotherTablesRecords) {
+  TempDir dir;
+  auto layout = std::vector<store::FieldDesc>{field("CPF", 'C', 11), field("ID", 'N', 6), field("M", 'M')};
+  Table::create(dir / "shared.dbf", layout);
+  Table::create(dir / "work.dbf", layout);
+  Table shared(dir / "shared.dbf", OpenMode::kExclusive);
+  shared.create_index(dir / "shared.cdx", "CPF", "CPF+STR(ID,6)");
+  for (int r = 1; r <= 9; ++r) {
+    shared.append();
+    shared.put_text("CPF", r % 3 == 0 ? "11111111111" : "22222222222");
+    shared.put_number("ID", r);
+    shared.put_memo("M", "old " + std::to_string(r));
+  }
+  {
+    Table work(dir / "work.dbf", OpenMode::kExclusive);
+    for (int r = 1; r <= 2; ++r) {
+      work.append();
+      work.put_text("CPF", "11111111111");
+      work.put_number("ID", 100 + r);
+      work.put_memo("M", "new " + std::to_string(r));
+    }
+    work.append();
+    work.put_text("CPF", "11111111111");
+    work.put_number("ID", 999);
+    work.delete_record();  // a deleted row of the work copy is not carried
+    int cpf = shared.field_index("CPF");
+    shared.rewrite([&](const store::RecordRef& r) { return r.raw(cpf) == "11111111111"; }, &work);
+  }
+  std::vector<std::string> seen;
+  shared.set_order(0);
+  for (shared.go_top(); !shared.eof(); shared.skip())
+    seen.push_back(shared.get_text("CPF").substr(0, 1) + std::to_string(int(shared.get_number("ID"))) + ":" +
+                   shared.get_memo("M"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"21:old 1", "22:old 2", "24:old 4", "25:old 5", "27:old 7",
+                                            "28:old 8", "1101:new 1", "1102:new 2"}));
+  EXPECT_EQ(shared.record_count(), 8u);
+  shared.set_order(1);
+  EXPECT_TRUE(shared.seek("11111111111"));
+  EXPECT_EQ(shared.recno(), 7u);
+
+  Table::create(dir / "other.dbf", {field("CPF", 'C', 12)});
+  Table other(dir / "other.dbf", OpenMode::kExclusive);
+  EXPECT_THROW(shared.rewrite(nullptr, &other), store::StoreError);
+  EXPECT_EQ(shared.record_count(), 8u);
+}
