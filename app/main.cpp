@@ -7,8 +7,10 @@
 //                                                       (and their indexes) in DIR
 //   rendax2023 --check-share=DIR                        checks that workstations can share
 //                                                       DIR (locks, sizes); exit status 0 when so
-//   rendax2023 --recompute=DIR [--cpf=CPF] [--json]     recomputes every declaration of DIR
-//                                                       (or one) read-only and prints the summary
+//   rendax2023 --recompute=DIR [--cpf=CPF] [--json] [--save] [terminal]
+//                                                       recomputes every declaration of DIR (or
+//                                                       one) and prints the summary; read-only
+//                                                       unless --save
 //
 // Headless runs read keys from SCRIPT (ENTER, ESC, F2, ALT+T, TEXT:abc, PICK:Terminar, ...)
 // and message-box answers from LIST (YES, NO, CANCEL, OK, CLOSE); when the keys run
@@ -76,6 +78,8 @@ std::optional<int> parse(CLI::App& cli, Options& o, int argc, char** argv) {
                  "recompute every declaration of the data folder DIR, read-only, and print the summary lines");
   cli.add_option("--cpf", o.recompute.cpf, "with --recompute: only this taxpayer");
   cli.add_flag("--json", o.recompute.json, "with --recompute: print JSON instead of CSV");
+  cli.add_flag("--save", o.recompute.save,
+               "with --recompute: write the results back through the save of the screens");
   cli.add_option("--today", o.recompute.today, "with --recompute: the date (YYYYMMDD) the quotas are computed on");
   cli.add_option("terminal", terminal, "the terminal number (two digits)");
   std::vector<std::string> args = arguments_of(argc, argv);
@@ -178,7 +182,10 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App cli{"Rendax2023: declarations of the personal income tax 2023 (base year 2022)", "rendax2023"};
   if (std::optional<int> stop = parse(cli, o, argc, argv)) return *stop;
-  if (!o.recompute.folder.empty()) return app::run_recompute(o.recompute, std::cout, std::cerr);
+  if (!o.recompute.folder.empty()) {
+    if (o.terminal) o.recompute.terminal = *o.terminal;
+    return app::run_recompute(o.recompute, std::cout, std::cerr);
+  }
   if (!o.create_folder.empty()) return create_data_folder(o.create_folder);
   if (!o.check_share.empty()) return check_share(o.check_share);
   if (o.headless) return run_headless(o);

@@ -3,11 +3,21 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "declaration/loading.h"
 #include "declaration/read_only_load.h"
+#include "declaration/saving.h"
+#include "declaration/session_context.h"
+#include "declaration/start_values.h"
+#include "scratch_work_folder.h"
+#include "store/catalog.h"
+#include "tax/calc.h"
+#include "util/clock_time.h"
+#include "util/date.h"
 #include "tax/annual.h"
 #include "util/codepage.h"
 
@@ -112,6 +122,45 @@ class Progress {
   bool shown_ = false;
 };
 
+// The declaration opened on this terminal as the screens open it, recomputed on its work
+// copies and saved back. A declaration another terminal has open is left alone.
+bool recompute_and_save(decl::Declaration& d, const std::string& cpf, const RecomputeOptions& options,
+                        decl::SharedTableRows& tables, tax::AnnualResult& result, std::ostream& err) {
+  if (!decl::read_only_load(d, tables, cpf)) {
+    err << "rendax2023: CPF " << cpf << " is not in the register of " << options.folder << "\n";
+    return false;
+  }
+  std::string claim = trimmed(d.vars.text("NUSUAT"));
+  if (!claim.empty()) {
+    err << "rendax2023: CPF " << cpf << " is open at terminal " << claim << "; not saved\n";
+    return false;
+  }
+  tables.close();  // the save opens the tables exclusively
+  decl::SessionContext c;
+  c.terminal = options.terminal;
+  c.user = "RECALCULO";
+  std::string today = options.today.empty() ? util::DTOS(util::Date::today()) : options.today;
+  c.today = [today] { return today; };
+  c.recompute = [&](decl::Declaration& open) {
+    decl::WorkCopyRows rows;
+    result = tax::whole_computation(open, rows, {today});
+    tax::write_payment_changes(result.payment_changes);
+  };
+  d = decl::Declaration();
+  decl::give_start_values(d, {today, c.now_hms(), ""});
+  d.vars.set_text("CPF", cpf);
+  d.vars.set_text("NOMEAG", c.user);
+  if (!decl::INIC_VAR(d, c, 1)) {
+    err << "rendax2023: CPF " << cpf << " could not be opened; not saved\n";
+    return false;
+  }
+  if (!decl::SALVATUDO(d, c, 1)) {
+    err << "rendax2023: CPF " << cpf << " could not be saved; its tables keep the values they had\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int run_recompute(const RecomputeOptions& options, std::ostream& out, std::ostream& err) {
@@ -120,6 +169,9 @@ int run_recompute(const RecomputeOptions& options, std::ostream& out, std::ostre
     err << "rendax2023: " << options.folder << " is not a folder\n";
     return 2;
   }
+  // Saving opens the declarations on this terminal, with work copies in a folder of its own.
+  std::optional<ScratchWorkFolder> work;
+  if (options.save) work.emplace(options.folder, options.terminal);
   decl::SharedTableRows tables(options.folder, "23");
   std::vector<std::string> cpfs;
   try {
@@ -141,7 +193,18 @@ int run_recompute(const RecomputeOptions& options, std::ostream& out, std::ostre
     std::size_t done = 0;
     for (const std::string& cpf : cpfs) {
       try {
-        if (!decl::read_only_load(d, tables, cpf)) {
+        if (options.save) {
+          tax::AnnualResult result;
+          if (recompute_and_save(d, cpf, options, tables, result, err)) {
+            if (!options.json && !options.cpf.empty()) write_csv_header(out);
+            Record r = record_of(d, result);
+            if (options.json) all.push_back(json_of(r));
+            else write_csv(out, r);
+          } else {
+            if (!options.cpf.empty()) return 2;
+            status = 1;
+          }
+        } else if (!decl::read_only_load(d, tables, cpf)) {
           err << "rendax2023: CPF " << cpf << " is not in the register of " << options.folder << "\n";
           if (!options.cpf.empty()) return 2;
           status = 1;

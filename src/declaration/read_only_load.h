@@ -29,6 +29,10 @@ class SharedTableRows : public RowSource {
 
   void for_each_row(int table, const std::function<void(const store::Table&)>& visit) override;
 
+  // Closes the tables (they open again on next use), so that this program may itself open
+  // them exclusively, as saving does.
+  void close() { tables_.clear(); }
+
   // Every CPF of the register (table 09), in CPF order, each once.
   std::vector<std::string> register_cpfs();
 

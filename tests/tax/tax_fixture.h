@@ -70,6 +70,8 @@ class DataFolder {
     test_support::remove_scratch_folder(path_);
   }
   const std::string& path() const { return path_; }
+  // Closes the tables, so that another process may hold them exclusively.
+  void release() { store::close_all_slots(); }
 
   // Appends one row of a declaration table (or of a work copy, by slot).
   void add_row(int slot, const std::string& cpf, const Fields& fields, bool deleted = false) {
