@@ -205,7 +205,13 @@ bool SALVA_PARC(Declaration& d, const SessionContext& c, int table, int mode) {
   try {
     int cpf_field = shared.field_index("CPF");
     const std::string key = cpf_key(cpf);
-    shared.rewrite([&](const store::RecordRef& r) { return r.raw(static_cast<std::size_t>(cpf_field)) == key; },
+    shared.set_order(1);
+    bool has_rows = shared.seek(key);
+    bool copy_has_rows = false;
+    for (copy->go_top(); !copy->eof() && !copy_has_rows; copy->skip()) copy_has_rows = !copy->deleted();
+    // Nothing of the taxpayer on either side: the table stays as it is.
+    if (has_rows || copy_has_rows)
+      shared.rewrite([&](const store::RecordRef& r) { return r.raw(static_cast<std::size_t>(cpf_field)) == key; },
                    copy);
   } catch (const store::StoreError& e) {
     store::store_ui().report(e);

@@ -80,6 +80,7 @@ void remove_work_copy(int table) {
 }
 
 bool open_work_copy(int table, const std::string& key) {
+  store::set_scratch_folder(store::catalog_settings().work_folder);
   store::TableSpec spec = work_copy_of(table);
   std::string path = store::table_path(spec);
   // The index of a work copy is built anew at every opening.

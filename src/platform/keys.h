@@ -12,6 +12,7 @@ constexpr int kEnd = 6;
 constexpr int kDel = 7;
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
+constexpr int kCtrlEnter = 10;
 constexpr int kEnter = 13;
 constexpr int kPgUp = 18;
 constexpr int kLeft = 19;

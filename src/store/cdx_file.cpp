@@ -486,6 +486,7 @@ void CdxFile::flush() {
 
 void CdxFile::sync() {
   flush();
+  if (in_scratch_folder(path_)) return;
   if (::fsync(fd_) != 0) throw StoreError(path_, sys_error("fsync failed"));
 }
 

@@ -122,7 +122,26 @@ void OsFile::truncate(std::uint64_t size) {
     throw system_failure(path_, "cannot truncate", errno);
 }
 
+namespace {
+std::string& scratch_folder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void set_scratch_folder(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  scratch_folder() = f;
+}
+
+bool in_scratch_folder(const std::string& path) {
+  const std::string& f = scratch_folder();
+  return !f.empty() && path.size() > f.size() && path.compare(0, f.size(), f) == 0 && path[f.size()] == '/';
+}
+
 void OsFile::sync() {
+  if (in_scratch_folder(path_)) return;
   if (::fdatasync(fd_) != 0) throw system_failure(path_, "cannot sync", errno);
 }
 
@@ -203,6 +222,7 @@ std::string resolve_path_nocase(const std::string& path) {
 void replace_file(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0)
     throw system_failure(to, "cannot rename " + from, errno);
+  if (in_scratch_folder(to)) return;
   auto slash = to.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,6 +234,7 @@ void replace_file(const std::string& from, const std::string& to) {
 
 namespace {
 void sync_folder_of(const std::string& path) {
+  if (in_scratch_folder(path)) return;
   auto slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

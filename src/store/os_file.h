@@ -58,6 +58,13 @@ class OsFile {
 // while, even under a byte-range lock: another workstation's appends would go unseen.
 std::uint64_t file_size_now(int fd, const std::string& path_for_errors);
 
+// Folders whose files are never forced to disk: a terminal's work folder holds private
+// copies that are only needed while this program runs (a killed process loses nothing
+// that it wrote; only a machine that loses power may find them damaged, and the shared
+// tables they came from are forced to disk). Empty: none.
+void set_scratch_folder(const std::string& folder);
+bool in_scratch_folder(const std::string& path);
+
 // True when the open file lives on a network file system (SMB/CIFS, NFS).
 bool on_network_file_system(int fd);
 

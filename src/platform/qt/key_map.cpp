@@ -89,7 +89,7 @@ int map_key(int qt_key, Qt::KeyboardModifiers modifiers, const QString& text) {
     case Qt::Key_Insert: return keys::kIns;
     case Qt::Key_Delete: return keys::kDel;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return keys::kEnter;
+    case Qt::Key_Enter: return ctrl ? keys::kCtrlEnter : keys::kEnter;
     case Qt::Key_Escape: return keys::kEsc;
     case Qt::Key_Backspace: return keys::kBackspace;
     case Qt::Key_Tab: return shift ? keys::kShiftTab : keys::kTab;
