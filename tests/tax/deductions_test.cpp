@@ -105,3 +105,29 @@ TEST(ExemptPension, LimitsByAge) {
 }
 
 }  // namespace
+
+#include "tax/direct_donation.h"
+
+namespace {
+
+TEST(DirectDonation, RowOfEachLevel) {
+  tax::DonationRow national = tax::direct_donation_row(tax::DonationFund::kChildren, tax::FundLevel::kNational, "",
+                                                       "", "", 150_dec);
+  EXPECT_EQ(national.name, "ECA Nacional ");
+  EXPECT_EQ(national.cnpj, "19.091.798/0001-52");
+  EXPECT_EQ(national.code, 39);
+  EXPECT_EQ(national.paid, 150_dec);
+  tax::DonationRow state = tax::direct_donation_row(tax::DonationFund::kElderly, tax::FundLevel::kState, "MG", "",
+                                                    "11.111.111/0001-11", 10_dec);
+  EXPECT_EQ(state.name, "Idoso Estadual - MG");
+  EXPECT_EQ(state.code, 49);
+  EXPECT_EQ(state.cnpj, "11.111.111/0001-11");
+  EXPECT_EQ(tax::direct_donation_row(tax::DonationFund::kElderly, tax::FundLevel::kNational, "", "", "", 1_dec).cnpj,
+            "19.091.758/0001-00");
+  EXPECT_EQ(tax::direct_donation_row(tax::DonationFund::kChildren, tax::FundLevel::kMunicipal, "SP", "CAMPINAS",
+                                     "22.222.222/0001-22", 1_dec)
+                .name,
+            "ECA CAMPINAS - SP");
+}
+
+}  // namespace
