@@ -10,10 +10,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # command line and JSON output of the batch commands
-  libcli11-dev nlohmann-json3-dev
+  # the command line (the batch commands' JSON output uses nlohmann-json3-dev, below)
+  libcli11-dev
   # HTTP and mail
   libcurl4-openssl-dev
+  # the browser the program fills pages in (WebDriver), its JSON, and the desktop's default browser
+  chromium chromium-driver nlohmann-json3-dev xdg-utils
   # independent DBF/CDX readers used as test oracles
   python3 python3-dbf python3-dbfread libdbd-xbase-perl
   # archiver for backups

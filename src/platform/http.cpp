@@ -84,10 +84,10 @@ Outcome perform(CURL* curl, const HttpCancel& cancel) {
   return outcome;
 }
 
-}  // namespace
-
-HttpResult http_get(const std::string& url, const std::vector<std::string>& headers, std::size_t max_bytes,
-                    long timeout_seconds, const HttpCancel& cancel) {
+// GET when `method` is null; otherwise that method with `body` (which may be empty).
+HttpResult send_request(const std::string* method, const std::string* body, const std::string& url,
+                        const std::vector<std::string>& headers, std::size_t max_bytes, long timeout_seconds,
+                        const HttpCancel& cancel) {
   global_init();
   HttpResult result;
   CurlHandle curl(curl_easy_init());
@@ -103,6 +103,13 @@ HttpResult http_get(const std::string& url, const std::vector<std::string>& head
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
+  if (method) {
+    curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, method->c_str());
+    if (*method != "GET" && *method != "DELETE") {
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body->data());
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    }
+  }
   Outcome outcome = perform(curl.get(), cancel);
   if (outcome.code == CURLE_OK) {
     result.ok = true;
@@ -114,6 +121,18 @@ HttpResult http_get(const std::string& url, const std::vector<std::string>& head
   }
   curl_slist_free_all(list);
   return result;
+}
+
+}  // namespace
+
+HttpResult http_get(const std::string& url, const std::vector<std::string>& headers, std::size_t max_bytes,
+                    long timeout_seconds, const HttpCancel& cancel) {
+  return send_request(nullptr, nullptr, url, headers, max_bytes, timeout_seconds, cancel);
+}
+
+HttpResult http_request(const std::string& method, const std::string& url, const std::string& body,
+                        const std::vector<std::string>& headers, std::size_t max_bytes, long timeout_seconds) {
+  return send_request(&method, &body, url, headers, max_bytes, timeout_seconds, {});
 }
 
 bool http_download(const std::string& url, const std::string& path, std::size_t expected_size, std::string& error,

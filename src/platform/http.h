@@ -25,6 +25,11 @@ using HttpCancel = std::function<bool()>;
 HttpResult http_get(const std::string& url, const std::vector<std::string>& headers, std::size_t max_bytes,
                     long timeout_seconds = 15, const HttpCancel& cancel = {});
 
+// A request with any method (GET, POST, DELETE …) and an optional body sent as it is;
+// at most `max_bytes` of the answer's body are kept. Only http and https addresses.
+HttpResult http_request(const std::string& method, const std::string& url, const std::string& body,
+                        const std::vector<std::string>& headers, std::size_t max_bytes, long timeout_seconds = 15);
+
 // Downloads `url` into `path` through a new file renamed into place. An answer other
 // than 2xx, or a length other than `expected_size` (0: any), leaves nothing behind.
 // On failure, `error` says why.

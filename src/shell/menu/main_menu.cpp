@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "register/folders.h"
 #include "shell/startup/folder_choice.h"
 #include "shell/screen/globals.h"
 #include "shell/menu/menu_print_selection.h"
 #include "shell/menu/menu_records.h"
 #include "shell/screen/messages.h"
+#include "register/declaration_routine.h"
 #include "shell/menu/not_available.h"
 #include "shell/menu/office_commands.h"
 #include "shell/startup/startup.h"
@@ -89,7 +91,7 @@ void run(int code, int sub1, int sub2) {
     }
     case 13: ENTRADA(u8"Conferência"_cp, 1); break;
     case 14: not_available(Owner::Calendar); break;
-    case 15: not_available(Owner::Register); break;
+    case 15: registry::folder_command(); break;
     case 16: not_available(Owner::Removal); break;
     case 17: not_available(Owner::Import); break;
     case 18:
@@ -191,9 +193,11 @@ bool MENUSELECT(int code, int sub1, int sub2) {
   return false;
 }
 
+// The commands that choose a taxpayer: the declaration itself and the e-CAC site; the
+// quick entry (12), the checking (13), the transfer (61) and the social-security
+// statement (10) come with their screens.
 bool ENTRADA(const std::string& title, int mode) {
-  (void)title;
-  (void)mode;
+  if (G().OPCAO_1 == 11 || G().OPCAO_1 == 9) return registry::ENTRADA(title, mode);
   not_available(Owner::Declaration);
   return false;
 }

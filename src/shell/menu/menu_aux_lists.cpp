@@ -7,7 +7,7 @@
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
 #include "shell/menu/office_commands.h"
-#include "shell/screen/table_browse.h"
+#include "register/list_browse.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/docnum.h"
@@ -58,38 +58,32 @@ class Open {
 };
 
 void browse_list(int sub) {
-  std::vector<BrowseColumn> columns;
+  std::vector<registry::ListColumn> columns;
   int slot = 0;
-  auto text = [](const char* field, int length) {
-    return [=](store::Table& t) { return browse_text(t, field, 0, length); };
-  };
+  using registry::edit_column;
   if (sub == 1) {
     slot = kBanks;
-    columns = {browse_column("CNPJ", text("CNPJ", 18), 18, "CNPJ"),
-               browse_column("Nome", text("NOME", 30), 30, "NOME"),
-               browse_column("DV", text("DVBAN", 2), 2, "DVBAN"),
-               browse_column("Conta", text("CONTABAN", 13), 13, "CONTABAN")};
+    columns = {edit_column("CNPJ", "CNPJ", 18), edit_column("Nome", "NOME", 30), edit_column("DV", "DVBAN", 2),
+               edit_column("Conta", "CONTABAN", 13)};
   } else if (sub == 5) {
     slot = kSources;
-    columns = {browse_column("CNPJ/CPF", text("CGCCPF", 18), 18, "CGCCPF"), browse_column("Nome", text("NOME", 50), 50, "NOME")};
+    columns = {edit_column("CNPJ/CPF", "CGCCPF", 18), edit_column("Nome", "NOME", 50)};
   } else {
     slot = kPayees;
-    columns = {browse_column("Nome", text("NOME", 40), 40, "NOME"),
-               browse_column("CNPJ/CPF", text("CGCCPF", 18), 18, "CGCCPF"),
-               browse_column("Cod", [](store::Table& t) { return wide(static_cast<int>(t.get_number("CODIGO")), 3); }, 3,
-                             "CODIGO")};
+    columns = {edit_column("Nome", "NOME", 40), edit_column("CNPJ/CPF", "CGCCPF", 18),
+               edit_column("Cod", "CODIGO", 3, "999")};
   }
   Open open(slot);
   if (!open.ok()) return;
-  BrowseOptions o;
+  registry::ListOptions o;
   o.top = 3;
   o.left = 1;
   o.bottom = 20;
   o.right = 78;
   o.title = sub == 1 ? "AuxBanco" : sub == 5 ? "AuxFon" : "AuxPag";
-  o.can_append = o.can_delete = true;
+  o.editable = o.can_append = o.can_delete = true;
   o.slot = slot;
-  table_browse(open.t(), columns, o);
+  registry::HBROWSE(open.t(), columns, o);
 }
 
 void correct_asset_documents() {

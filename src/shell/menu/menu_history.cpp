@@ -11,7 +11,7 @@
 #include "shell/screen/messages.h"
 #include "shell/menu/office_commands.h"
 #include "shell/menu/official_program.h"
-#include "shell/screen/table_browse.h"
+#include "register/list_browse.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/paths.h"
@@ -206,43 +206,36 @@ void history_command(int sub) {
     for (int k = 0; k <= 4; ++k) collect_history(std::to_string(g.NANOANTER - k));
   } else if (sub == 6) {
     if (!store::ABERTURA(kHistoryTable)) return;
-    auto text = [](const char* field, int first, int length) {
-      return [=](store::Table& t) { return browse_text(t, field, first, length); };
+    auto amount = [](const char* heading, const char* field) {
+      return registry::field_column(heading, field, "@EZ 999,999,999.99", 14);
     };
-    auto amount = [](const char* field) {
-      return [=](store::Table& t) { return browse_number(t, field, 14, 2, true); };
+    std::vector<registry::ListColumn> columns{
+        registry::field_column("CPF", "CPF", "@R 999.999.999-99", 14),
+        registry::list_column("Nome Contribuinte", [](store::Table& t) { return registry::field_text(t, "NOMECONTR", 0, 21); }, 21),
+        registry::field_column("Ano ", "ANOBASE", "", 4),
+        registry::field_column("Comp.", "COMPLETA", "", 5),
+        amount("Impostos pagos", "TOTIMPOS"),
+        amount("R.Tributavel", "TOTRTRIB"),
+        amount("R.Isentos", "TOTRISEN"),
+        amount("R.Trib.Fonte", "TOTRTRIE"),
+        amount("Pagamentos", "TOTPAGTO"),
+        amount("Base Calculo", "BASECALC"),
+        amount("Abatimento", "ABATIMEN"),
+        registry::field_column("Alq.Efetiva", "ALIQEFET", "@EZ 999.99", 11),
+        amount("IRPF pago", "VALIRPF"),
+        amount("Bens ano Ant.", "BENSANA"),
+        amount("Bens Ano Base", "BENSBASE"),
+        amount("Div. Ano Ant", "DIVANA"),
+        amount("Div. Ano Base", "DIVBASE"),
     };
-    std::vector<BrowseColumn> columns{
-        browse_column("CPF", [](store::Table& t) {
-           std::string c = t.get_text("CPF");
-           return c.size() == 11 ? c.substr(0, 3) + "." + c.substr(3, 3) + "." + c.substr(6, 3) + "-" + c.substr(9, 2)
-                                 : c;
-         }, 14),
-        browse_column("Nome Contribuinte", text("NOMECONTR", 0, 21), 21),
-        browse_column("Ano ", text("ANOBASE", 0, 4), 4),
-        browse_column("Comp.", text("COMPLETA", 0, 1), 5),
-        browse_column("Impostos pagos", amount("TOTIMPOS"), 14),
-        browse_column("R.Tributavel", amount("TOTRTRIB"), 14),
-        browse_column("R.Isentos", amount("TOTRISEN"), 14),
-        browse_column("R.Trib.Fonte", amount("TOTRTRIE"), 14),
-        browse_column("Pagamentos", amount("TOTPAGTO"), 14),
-        browse_column("Base Calculo", amount("BASECALC"), 14),
-        browse_column("Abatimento", amount("ABATIMEN"), 14),
-        browse_column("Alq.Efetiva", [](store::Table& t) { return browse_number(t, "ALIQEFET", 6, 2, true); }, 11),
-        browse_column("IRPF pago", amount("VALIRPF"), 14),
-        browse_column("Bens ano Ant.", amount("BENSANA"), 14),
-        browse_column("Bens Ano Base", amount("BENSBASE"), 14),
-        browse_column("Div. Ano Ant", amount("DIVANA"), 14),
-        browse_column("Div. Ano Base", amount("DIVBASE"), 14),
-    };
-    BrowseOptions o;
+    registry::ListOptions o;
     o.top = 5;
     o.left = 1;
     o.bottom = 18;
     o.right = 79;
     o.title = u8"Históricos Anteriores"_cp;
     o.slot = kHistoryTable;
-    table_browse(store::area(kHistoryTable), columns, o);
+    registry::HBROWSE(store::area(kHistoryTable), columns, o);
     store::close_slot(kHistoryTable);
   }
 }

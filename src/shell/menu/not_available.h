@@ -6,7 +6,6 @@ namespace shell {
 
 enum class Owner {
   Declaration,     // opening a declaration, e-CAC, social security, sending to the official program
-  Register,        // folder list dialog
   Calendar,        // appointment book
   Removal,         // deleting and recovering declarations, transfers, CPF change, copies, status
   Import,          // import of official and previous-year files

@@ -56,19 +56,6 @@ bool folder_fits(const std::string& folder) {
   return false;
 }
 
-bool CRI_NDIR(const std::string& folder, const std::string& label) {
-  std::error_code ec;
-  std::string on_disk = util::to_disk_path(folder);
-  if (fs::is_directory(resolve_case(on_disk), ec)) return true;
-  if (AVISOSN(std::vector<std::string>{"Pasta nova para " + label + "?", "Cria a nova pasta?"}, 2) != "S") return false;
-  fs::create_directories(on_disk, ec);
-  if (!fs::is_directory(on_disk, ec)) {
-    AVISOSN("Problemas ao criar a pasta " + folder, 8);
-    return false;
-  }
-  return true;
-}
-
 std::string NOVA_ROTA(const std::string& current, const std::string& kind, int width, bool* cancelled) {
   auto& g = G();
   bool official = is_official(kind);

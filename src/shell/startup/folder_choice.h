@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "shell/screen/folder_create.h"
+
 namespace shell {
 
 // 1: the work folder (DIRTRAB, LOCTRAB); 2: the official program's folder (ROTAJAVA,
@@ -20,8 +22,6 @@ std::size_t stored_folder_width();
 // name would name another folder) and the result is false.
 bool folder_fits(const std::string& folder);
 
-// True when the folder exists or was created after the user agreed.
-bool CRI_NDIR(const std::string& folder, const std::string& label);
 
 // CONFER_DIR: true when the folder exists; otherwise the status line says
 // "<Dir> " + folder + "não encontrado. Assumindo o padrão!".
