@@ -1,4 +1,4 @@
-// Rendax2023: picks a front end and hands control to the shell.
+// Rendax2023: picks a front end and hands control to the shell, or runs one batch command.
 //
 //   rendax2023 [terminal]                          the real window (Qt)
 //   rendax2023 --headless [--keys=SCRIPT] [--answers=LIST] [--dump=FILE|-] [terminal]
@@ -7,22 +7,27 @@
 //                                                       (and their indexes) in DIR
 //   rendax2023 --check-share=DIR                        checks that workstations can share
 //                                                       DIR (locks, sizes); exit status 0 when so
+//   rendax2023 --recompute=DIR [--cpf=CPF] [--json] [--save] [terminal]
+//                                                       recomputes every declaration of DIR (or
+//                                                       one) and prints the summary; read-only
+//                                                       unless --save
 //
 // Headless runs read keys from SCRIPT (ENTER, ESC, F2, ALT+T, TEXT:abc, PICK:Terminar, ...)
 // and message-box answers from LIST (YES, NO, CANCEL, OK, CLOSE); when the keys run
 // out the program ends. --dump writes the final screen, status line and every message
-// box shown.
-#include <cctype>
+// box shown. `rendax2023 --help` lists the options.
+#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "platform/headless_console.h"
+#include "recompute_command.h"
 #include "shell/screen/context.h"
 #include "shell/startup/data_files.h"
 #include "shell/startup/startup.h"
@@ -40,28 +45,52 @@ namespace {
 struct Options {
   bool headless = false;
   std::string keys, answers, dump, create_folder, check_share;
+  app::RecomputeOptions recompute;
   std::optional<std::string> terminal;  // given (perhaps empty or wrong) or not
 };
 
-bool take(const char* arg, const char* name, std::string& value) {
-  std::size_t n = std::strlen(name);
-  if (std::strncmp(arg, name, n) != 0 || arg[n] != '=') return false;
-  value = arg + n + 1;
-  return true;
+// "--name=" with nothing after the sign gives the option an empty value (the parser would
+// otherwise take the next argument as the value).
+std::vector<std::string> arguments_of(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 3 && a.rfind("--", 0) == 0 && a.back() == '=' && a.find('=') == a.size() - 1) {
+      args.push_back(a.substr(0, a.size() - 1));
+      args.emplace_back();
+    } else {
+      args.push_back(a);
+    }
+  }
+  return args;
 }
 
-Options parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (std::strcmp(a, "--headless") == 0) o.headless = true;
-    else if (take(a, "--keys", o.keys) || take(a, "--answers", o.answers) || take(a, "--dump", o.dump) ||
-             take(a, "--create-data-folder", o.create_folder) || take(a, "--check-share", o.check_share))
-      continue;
-    else if (a[0] != '-' || std::isdigit(static_cast<unsigned char>(a[1])))
-      o.terminal = a;  // "-5" is a (wrong) terminal number, not an option
+// Returns the exit status when the program should stop at once (--help, a wrong option).
+std::optional<int> parse(CLI::App& cli, Options& o, int argc, char** argv) {
+  std::vector<std::string> terminal;
+  cli.add_flag("--headless", o.headless, "run without a window, on scripted keys and answers");
+  cli.add_option("--keys", o.keys, "headless: the keys to type (ENTER, ESC, F2, ALT+T, TEXT:abc, PICK:item ...)");
+  cli.add_option("--answers", o.answers, "headless: the answers to message boxes (YES, NO, CANCEL, OK, CLOSE)");
+  cli.add_option("--dump", o.dump, "headless: write the final screen and the messages to FILE (- for stdout)");
+  cli.add_option("--create-data-folder", o.create_folder, "create the 21 declaration tables in DIR");
+  cli.add_option("--check-share", o.check_share, "check that workstations can share DIR");
+  cli.add_option("--recompute", o.recompute.folder,
+                 "recompute every declaration of the data folder DIR, read-only, and print the summary lines");
+  cli.add_option("--cpf", o.recompute.cpf, "with --recompute: only this taxpayer");
+  cli.add_flag("--json", o.recompute.json, "with --recompute: print JSON instead of CSV");
+  cli.add_flag("--save", o.recompute.save,
+               "with --recompute: write the results back through the save of the screens");
+  cli.add_option("--today", o.recompute.today, "with --recompute: the date (YYYYMMDD) the quotas are computed on");
+  cli.add_option("terminal", terminal, "the terminal number (two digits)");
+  std::vector<std::string> args = arguments_of(argc, argv);
+  std::reverse(args.begin(), args.end());
+  try {
+    cli.parse(args);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
   }
-  return o;
+  if (!terminal.empty()) o.terminal = terminal.back();
+  return std::nullopt;
 }
 
 int run_shell(platform::Console& console, const std::optional<std::string>& terminal) {
@@ -150,7 +179,13 @@ int check_share(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o = parse(argc, argv);
+  Options o;
+  CLI::App cli{"Rendax2023: declarations of the personal income tax 2023 (base year 2022)", "rendax2023"};
+  if (std::optional<int> stop = parse(cli, o, argc, argv)) return *stop;
+  if (!o.recompute.folder.empty()) {
+    if (o.terminal) o.recompute.terminal = *o.terminal;
+    return app::run_recompute(o.recompute, std::cout, std::cerr);
+  }
   if (!o.create_folder.empty()) return create_data_folder(o.create_folder);
   if (!o.check_share.empty()) return check_share(o.check_share);
   if (o.headless) return run_headless(o);

@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the command line (the batch commands' JSON output uses nlohmann-json3-dev, below)
+  libcli11-dev
   # HTTP and mail
   libcurl4-openssl-dev
   # the browser the program fills pages in (WebDriver), its JSON, and the desktop's default browser

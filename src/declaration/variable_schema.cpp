@@ -56,6 +56,10 @@ void add_working(const std::function<void(VarSpec)>& add) {
   number("LCAL", 3, 0);
   number("CCAL", 3, 0);
   for (const char* name : {"CARTAOCRE", "EXTRDEV", "EXTRPAGO", "I5_10", "PREJRUR", "AMORUR"}) amount(name);
+  // Totals of the payments before their limits, and the parts of exempt line 04.
+  for (const char* name : {"I13_11T", "I13_13T", "I13_14D", "I13_22C", "I13_22T", "I13_22P", "DESPSIMP",
+                           "I3_04D", "I3_04C"})
+    amount(name);
   // Rural results of the activity abroad and, with "_BR", in Brazil.
   for (const char* name : {"TRIB_EX", "NTRIB_EX", "PREJU_EX", "DIVAD_EX", "DIVPG_EX", "DIVAN_EX"}) {
     amount(name);

@@ -1,0 +1,44 @@
+#pragma once
+// The rows the computation reads, taken once from the declaration's row source into plain
+// values: the people (dependants, alimony beneficiaries, heirs), the payments and the
+// company-income rows.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "declaration/row_source.h"
+#include "util/decimal.h"
+
+namespace tax {
+
+using util::Decimal;
+
+struct Person {
+  int number = 0;  // NRODEPEN
+  int code = 0;    // CODIDEPEN: below 98 a dependant, 98/99 alimony beneficiary, 100 heir
+  std::string cpf;
+  std::string birth;  // "YYYYMMDD" or ""
+};
+
+struct Payment {
+  std::uint32_t recno = 0;  // the row's record number in the table it came from
+  int code = 0;             // I6_3
+  int person = 0;           // I6_6: 0 the holder, else the person's number
+  Decimal paid;             // I6_4
+  Decimal non_deductible;   // I6_5
+};
+
+struct IncomeRow {
+  std::string kind;         // I1_1
+  Decimal contribution;     // I1_6: official social security
+};
+
+std::vector<Person> read_people(decl::RowSource& rows);
+std::vector<Payment> read_payments(decl::RowSource& rows);
+std::vector<IncomeRow> read_income(decl::RowSource& rows);
+
+// Dependants are the people with a code below 98.
+bool is_dependant(const Person& p);
+bool is_alimony_beneficiary(const Person& p);
+
+}  // namespace tax
