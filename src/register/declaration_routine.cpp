@@ -1,6 +1,9 @@
 #include "register/declaration_routine.h"
 
 #include "declaration/loading.h"
+#include "declaration/row_source.h"
+#include "entry/run_declaration_menu.h"
+#include "tax/calc.h"
 #include "declaration/saving.h"
 #include "declaration/start_values.h"
 #include "declaration/work_copies.h"
@@ -40,14 +43,26 @@ DeclarationWindowRun& window_run() {
   return run;
 }
 
-// Until the declaration menu is installed the window takes the keys of leaving and saving.
-void run_plain_window(decl::Declaration& d, const decl::SessionContext& c) {
-  while (!d.session.LSAI) {
-    int key = shell::read_key(-1);
-    if (key == keys::kAltW) decl::SALVATUDO(d, c, 2);
-    else if (key == keys::kAltT) SAI_DA_DEC(d, 111);
-    else if (key == keys::kEsc) SAI_DA_DEC(d, 17);
-  }
+// BALANCO: the whole computation over the work copies, the payments' non-deductible parts
+// written back into their work copy.
+void recompute_all(decl::Declaration& d) {
+  decl::WorkCopyRows rows;
+  for (int kind : {5, 3, 4, 7}) tax::CALC(d, rows, kind);
+}
+
+// The open declaration's window runs the declaration menu and its screens until the user
+// leaves; every screen's recomputation goes to the tax computation over the work copies.
+void run_declaration_menu(decl::Declaration& d, const decl::SessionContext& c) {
+  entry::EntryContext context(d);
+  context.save = [&](int mode) { decl::SALVATUDO(d, c, mode); };
+  context.leave = [&] { SAI_DA_DEC(d, 111); };
+  context.leave_declaration = [&](int code) { SAI_DA_DEC(d, code); };
+  context.recompute = [&](int kind) {
+    decl::WorkCopyRows rows;
+    if (kind >= 3 && kind <= 7) tax::CALC(d, rows, kind);
+    else if (kind == 0) recompute_all(d);
+  };
+  entry::run_declaration_menu(context);
 }
 
 std::string trimmed(const std::string& s) {
@@ -113,7 +128,7 @@ void open_declaration(decl::Declaration& d, const decl::SessionContext& c) {
   main_copy.set_order(1);
   if (d.vars.text("TEMRURAL") != "S") d.vars.set_number("I13_07", 0);
   d.nav.OPCIR_1 = 11;
-  (window_run() ? window_run() : run_plain_window)(d, c);
+  (window_run() ? window_run() : run_declaration_menu)(d, c);
   (void)window;
   shell::LDLGCLOSE();
   g.LESTOUNADECL = false;
@@ -197,6 +212,8 @@ decl::SessionContext session_context(int command) {
   c.command = command;
   c.transfer_after_finishing = G().OPTTRAN == 1;
   c.progress = [](int blocks) { MOSTRADOR(blocks); };
+  // BALANCO after loading and before saving: the whole annual computation.
+  c.recompute = recompute_all;
   return c;
 }
 

@@ -17,9 +17,8 @@ bool ENTRADA(const std::string& title, int mode);
 // DECLARA: the routine for `command` (9, 11 …).
 bool DECLARA(int command);
 
-// What the routine needs of the declaration window: runs the open declaration until the
-// user leaves it (d.session.LSAI). The declaration menu installs its own; until then the
-// window waits for Alt-W (save), Alt-T (leave saving) and Esc (ask how to leave).
+// What the routine runs in the declaration's window until the user leaves it
+// (d.session.LSAI): the declaration menu, unless a test puts its own run here.
 using DeclarationWindowRun = std::function<void(decl::Declaration&, const decl::SessionContext&)>;
 void set_declaration_window_run(DeclarationWindowRun run);
 

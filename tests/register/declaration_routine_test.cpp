@@ -55,11 +55,11 @@ TEST_F(DeclarationRoutineTest, ANewTaxpayerIsIncludedAndSavedWhenLeft) {
 TEST_F(DeclarationRoutineTest, LeavingANewTaxpayerWithoutSavingLeavesNothing) {
   console.add_keys("TEXT:11144477735,ENTER");
   console.add_answers("YES");
-  console.add_keys("ESC");           // "Termina a Declaração?"
-  console.add_answers("CANCEL,YES");  // leave without saving, confirmed
+  console.add_keys("PICK:Sair sem salvar as alterações");  // the declaration menu's item 112
+  console.add_answers("YES");  // "Sai da declação sem Salvar as alterações?"
   console.add_keys("ESC");
   shell::MENUSELECT(11);
-  EXPECT_TRUE(saw_message("Confirme a sair sem salvar!"));
+  EXPECT_TRUE(saw_message("Sai da declação sem Salvar as alterações?"));
   EXPECT_EQ(entry("11144477735", "CPF"), "(none)");
   EXPECT_EQ(rows_in(1, "11144477735"), 0u);
 }
