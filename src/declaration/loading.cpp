@@ -10,17 +10,14 @@
 #include "store/table.h"
 #include "util/picture.h"
 
+#include "util/decimal.h"
+
 namespace decl {
 namespace {
 
 const Text kCPF{"CPF"};
 const Text kNOMEAG{"NOMEAG"};
 const Text kTEMRURAL{"TEMRURAL"};
-
-std::string two_digits(int n) {
-  std::string s = std::to_string(n);
-  return s.size() < 2 ? "0" + s : s;
-}
 
 // Opens a shared table exclusively for copying, asking the user while another terminal
 // holds it; false when the user gives up.
@@ -33,7 +30,7 @@ bool open_for_loading(int table) {
       store::store_ui().wait_half_second();
       continue;
     }
-    if (!store::store_ui().ask_yes_no({"Outro terminal esta usando o arquivo IMP" + two_digits(table) + s.year +
+    if (!store::store_ui().ask_yes_no({"Outro terminal esta usando o arquivo IMP" + util::STRZERO(table, 2) + s.year +
                                            ".DBF",
                                        "                Aguarde ?"}))
       return false;
@@ -60,7 +57,7 @@ void copy_taxpayer_rows(int table, const std::string& cpf) {
 void fill_monthly_grid(Declaration& d) {
   for (int month = 1; month <= 12; ++month) {
     for (int x = 1; x <= 7; ++x) {
-      Decimal value = d.vars.number("I2_" + std::to_string(x) + two_digits(month));
+      Decimal value = d.vars.number("I2_" + std::to_string(x) + util::STRZERO(month, 2));
       d.arrays.REC_MENSAL[month][x + 1] =
           value.is_zero() ? std::string(11, ' ') : util::TRANSFORM(value, "@Ez 9999,999.99");
     }

@@ -8,6 +8,8 @@
 #include "store/catalog.h"
 #include "store/table.h"
 
+#include "util/decimal.h"
+
 namespace decl {
 namespace {
 
@@ -17,11 +19,6 @@ const Text kTEMRURAL{"TEMRURAL"};
 const Number kTEM_USO{"TEM_USO"};
 const Number kQTD_QUOTA{"QTD_QUOTA"};
 const Number kI13_37{"I13_37"};
-
-std::string two_digits(int n) {
-  std::string s = std::to_string(n);
-  return s.size() < 2 ? "0" + s : s;
-}
 
 // Opens shared table n exclusively, waiting as long as another terminal holds it.
 void open_for_saving(int table) {
@@ -132,7 +129,7 @@ void count_payment_slips(Declaration& d) {
   WorkCopyRows rows;
   rows.for_each_row(kMonthlyTable, [&](const store::Table& t) {
     for (int month = 1; month <= 12; ++month) {
-      Decimal value = Decimal::from_field(t.get_decimal("I2_7" + two_digits(month)));
+      Decimal value = Decimal::from_field(t.get_decimal("I2_7" + util::STRZERO(month, 2)));
       if (value > 0) {
         nr_leao += 1;
         df_leao += value;
@@ -150,8 +147,8 @@ void count_payment_slips(Declaration& d) {
         return;
       }
       for (int m = 1; m <= 12; ++m) {
-        Decimal due = num("IMP_DEV" + two_digits(m));
-        gains[m] += due - num("IMP_PAG" + two_digits(m));
+        Decimal due = num("IMP_DEV" + util::STRZERO(m, 2));
+        gains[m] += due - num("IMP_PAG" + util::STRZERO(m, 2));
         if (due > 0) ++gain_items;
       }
       return;
@@ -159,7 +156,7 @@ void count_payment_slips(Declaration& d) {
     int line = static_cast<int>(t.get_number("RVAR_NRO"));
     if (line <= 24 || t.get_text("DAY_TRADE") != " ") return;
     for (int m = 1; m <= 12; ++m) {
-      Decimal value = num("REC_MES" + two_digits(m));
+      Decimal value = num("REC_MES" + util::STRZERO(m, 2));
       if (line == 25) {
         variable[m] += value;
         if (value > 0) ++variable_items;
@@ -199,7 +196,7 @@ bool SALVA_PARC(Declaration& d, const SessionContext& c, int table, int mode) {
   if (table == 4 || table == 5) number_items(table);
   if (table == 7) fill_gain_owners(cpf);
   open_for_saving(table);
-  store::store_ui().status("Salvando IMP" + two_digits(table));
+  store::store_ui().status("Salvando IMP" + util::STRZERO(table, 2));
   store::Table& shared = store::area(kSharedTableSlot);
   bool ok = true;
   try {

@@ -2,14 +2,10 @@
 
 #include <cstdio>
 
+#include "util/decimal.h"
+
 namespace decl {
 namespace {
-
-std::string two_digits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
-}
 
 void set_all_text(Variables& v, std::initializer_list<const char*> names, const char* value) {
   for (const char* n : names) v.set_text(n, value);
@@ -23,9 +19,9 @@ void clear_all_of(Variables& v, std::initializer_list<const char*> names) {
 
 // `I13_01` … `I13_51`, `I3_01` … `I3_26`, `I4_01` … `I4_12`.
 void clear_summary_lines(Variables& v) {
-  for (int i = 1; i <= 51; ++i) v.set_number("I13_" + two_digits(i), 0);
-  for (int i = 1; i <= 26; ++i) v.set_number("I3_" + two_digits(i), 0);
-  for (int i = 1; i <= 12; ++i) v.set_number("I4_" + two_digits(i), 0);
+  for (int i = 1; i <= 51; ++i) v.set_number("I13_" + util::STRZERO(i, 2), 0);
+  for (int i = 1; i <= 26; ++i) v.set_number("I3_" + util::STRZERO(i, 2), 0);
+  for (int i = 1; i <= 12; ++i) v.set_number("I4_" + util::STRZERO(i, 2), 0);
 }
 
 }  // namespace
@@ -36,7 +32,7 @@ std::string last_day_of_month(const std::string& dtos) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int last = days[month - 1];
   if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) last = 29;
-  return dtos.substr(0, 6) + two_digits(last);
+  return dtos.substr(0, 6) + util::STRZERO(last, 2);
 }
 
 const Text kCPF{"CPF"};
@@ -53,8 +49,8 @@ void MonthlyArrays::start() {
     // Month names are kept in CP850 like every text of the screens ("Março" has ç = 0x87).
     std::string name = kMonths[m - 1];
     if (m == 3) name = std::string("Mar\x87o");
-    CALC_MENS[m][1] = two_digits(m) + "-" + name.substr(0, 3);
-    REC_GANHO[m][3] = two_digits(m) + "-" + name;
+    CALC_MENS[m][1] = util::STRZERO(m, 2) + "-" + name.substr(0, 3);
+    REC_GANHO[m][3] = util::STRZERO(m, 2) + "-" + name;
   }
   CALC_MENS[13][1] = "Totais";
   REC_GANHO[13][3] = "<- Totais ->";

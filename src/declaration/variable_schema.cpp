@@ -6,6 +6,8 @@
 
 #include "store/layouts.h"
 
+#include "util/decimal.h"
+
 namespace decl {
 namespace {
 
@@ -14,12 +16,6 @@ std::string upper(std::string_view s) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
-}
-
-std::string two_digits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
 }
 
 // Working variables that no table stores. The stored ones come from the layouts; these are
@@ -66,15 +62,15 @@ void add_working(const std::function<void(VarSpec)>& add) {
     amount(std::string(name) + "_BR");
   }
   for (int line = 1; line <= 7; ++line) {
-    amount("I4R_" + two_digits(line));
-    amount("I4R_" + two_digits(line) + "E");
+    amount("I4R_" + util::STRZERO(line, 2));
+    amount("I4R_" + util::STRZERO(line, 2) + "E");
   }
   // Monthly values of the gains and the rural receipts and expenses.
   for (int month = 1; month <= 12; ++month) {
     for (const char* prefix : {"REC_MES", "VAL_TRI", "DIA_REC", "IMP_DEV", "IMP_LEI"})
-      amount(prefix + two_digits(month));
-    amount("I3_" + two_digits(month) + "OR");
-    amount("I3_" + two_digits(month) + "OD");
+      amount(prefix + util::STRZERO(month, 2));
+    amount("I3_" + util::STRZERO(month, 2) + "OR");
+    amount("I3_" + util::STRZERO(month, 2) + "OD");
   }
   // Herd counts by kind of animal (1 to 5): opening, births, sales … and their abroad twins.
   for (int kind = 1; kind <= 5; ++kind)
@@ -82,7 +78,7 @@ void add_working(const std::function<void(VarSpec)>& add) {
       number("I7_" + std::to_string(kind) + suffix, 9, 0);
   // The monthly grid runs to month 16 (totals and the 13th salary); the layout stores fewer.
   for (int column = 1; column <= 9; ++column)
-    for (int month = 1; month <= 16; ++month) amount("I2_" + std::to_string(column) + two_digits(month));
+    for (int month = 1; month <= 16; ++month) amount("I2_" + std::to_string(column) + util::STRZERO(month, 2));
 }
 
 }  // namespace

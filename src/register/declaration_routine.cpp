@@ -306,6 +306,10 @@ bool DECLARA(int command) {
   decl::Declaration d;
   decl::give_start_values(d, {c.today_dtos(), c.now_hms(), g.ULT_CPF});
   d.vars.set_text("NOMEAG", g.NOMEAG);
+  // The calculator window opens at row 5, column 10 of an open declaration and stays where
+  // the user moves it.
+  g.LCAL = 5;
+  g.CCAL = 10;
   store::FECHA_PROV();
   if (command == 11) lookup_missing_receipts();
   bool chosen_once = false;
