@@ -130,39 +130,41 @@ void Variables::set_value(std::size_t index, const Value& value) {
   values_[index] = value;
 }
 
-void Variables::load_from(const store::Table& table) {
+// Calls `each(field index, variable index, type)` for every field of the table that has a
+// variable of the same name.
+template <typename Each>
+void for_each_variable_field(const store::Table& table, Each each) {
   const VariableSchema& schema = VariableSchema::get();
   const auto& fields = table.fields();
-  for (std::size_t f = 0; f < fields.size(); ++f) {
-    auto found = schema.find(fields[f].name);
-    if (!found) continue;
-    int field = static_cast<int>(f);
-    switch (schema.spec(*found).type) {
-      case VarType::Text: put_text(*found, table.get_text(field)); break;
-      case VarType::Memo: values_[*found] = table.get_memo(field); break;
-      case VarType::Number: values_[*found] = Decimal::from_field(table.get_decimal(field)); break;
-      case VarType::Date: values_[*found] = table.get_date(field); break;
-      case VarType::Logical: values_[*found] = table.get_logical(field); break;
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    if (auto found = schema.find(fields[f].name)) each(static_cast<int>(f), *found, schema.spec(*found).type);
+}
+
+void Variables::load_from(const store::Table& table) {
+  for_each_variable_field(table, [&](int field, std::size_t i, VarType type) {
+    switch (type) {
+      case VarType::Text: put_text(i, table.get_text(field)); break;
+      case VarType::Memo: values_[i] = table.get_memo(field); break;
+      case VarType::Number: values_[i] = Decimal::from_field(table.get_decimal(field)); break;
+      case VarType::Date: values_[i] = table.get_date(field); break;
+      case VarType::Logical: values_[i] = table.get_logical(field); break;
     }
-  }
+  });
 }
 
 void Variables::store_into(store::Table& table) const {
-  const VariableSchema& schema = VariableSchema::get();
-  const auto& fields = table.fields();
-  for (std::size_t f = 0; f < fields.size(); ++f) {
-    auto found = schema.find(fields[f].name);
-    if (!found) continue;
-    int field = static_cast<int>(f);
-    const Value& v = values_[*found];
-    switch (schema.spec(*found).type) {
+  for_each_variable_field(table, [&](int field, std::size_t i, VarType type) {
+    const Value& v = values_[i];
+    switch (type) {
       case VarType::Text: table.put_text(field, std::get<std::string>(v)); break;
       case VarType::Memo: table.put_memo(field, std::get<std::string>(v)); break;
-      case VarType::Number: table.put_decimal(field, std::get<Decimal>(v).fixed(fields[f].decimals)); break;
+      case VarType::Number:
+        table.put_decimal(field, std::get<Decimal>(v).fixed(table.fields()[static_cast<std::size_t>(field)].decimals));
+        break;
       case VarType::Date: table.put_date(field, std::get<std::string>(v)); break;
       case VarType::Logical: table.put_logical(field, std::get<bool>(v)); break;
     }
-  }
+  });
 }
 
 }  // namespace decl
