@@ -99,7 +99,9 @@ class Sharing : public ::testing::Test {
   void expect_one_version_of_each_table(int n) {
     for (auto [table, count] : rows_per_table()) {
       EXPECT_EQ(rows_of(table, cpf_of(n)).size(), static_cast<std::size_t>(count)) << "table " << table;
-      if (second_field_is_text(table)) EXPECT_EQ(marks_of(table, cpf_of(n)).size(), 1u) << "table " << table;
+      if (second_field_is_text(table)) {
+        EXPECT_EQ(marks_of(table, cpf_of(n)).size(), 1u) << "table " << table;
+      }
     }
     EXPECT_EQ(rows_of(9, cpf_of(n)).size(), 1u);
     EXPECT_EQ(rows_of(1, cpf_of(n)).size(), 1u);
@@ -169,10 +171,12 @@ TEST_F(Sharing, TwoTerminalsSavingTwoTaxpayersAtOnceLoseNothing) {
   for (int n : {1, 2}) {
     expect_one_version_of_each_table(n);
     std::string terminal = n == 1 ? "01" : "02";
-    for (auto [table, count] : rows_per_table())
-      if (second_field_is_text(table))
+    for (auto [table, count] : rows_per_table()) {
+      if (second_field_is_text(table)) {
         EXPECT_EQ(marks_of(table, cpf_of(n)), (std::set<std::string>{terminal + std::to_string(kRounds)}))
             << "taxpayer " << n << " table " << table;
+      }
+    }
   }
   EXPECT_EQ(snapshot(3), third);
 }
