@@ -95,9 +95,14 @@ void DeclarationMenu::run_window_style() {
       } else if (key == k::function_key(3)) {
         nav.TELA = 3;
         nav.OPCIR_1 = 31;
-      } else if (nav.TELA == 0) {
-        nav.TELA = 1;
-        nav.OPCIR_1 = 11;
+      } else {
+        if (nav.TELA == 0) {
+          nav.TELA = 1;
+          nav.OPCIR_1 = 11;
+        }
+        // Any other key belongs to the screen cycle it starts (Alt-T leaves at once, Tab
+        // moves on, a letter is typed into the screen).
+        shell::console().push_key(key);
       }
       if (services.run_screens) services.run_screens();
     }
