@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_listener.h"
+
 struct PageRequest {
   std::string method;
   std::string path;  // with the query string
@@ -28,17 +30,9 @@ class PageServer {
  public:
   PageServer() {
     if (pipe(stop_pipe_) != 0) throw std::runtime_error("pipe");
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind");
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 16);
+    test_support::LoopbackListener listener = test_support::listen_on_loopback(16);
+    fd_ = listener.fd;
+    port_ = listener.port;
     acceptor_ = std::thread([this] { accept_loop(); });
   }
   ~PageServer() {
