@@ -517,7 +517,16 @@ bool CORRIGE(const std::string& number, int* counter) {
   std::string year_folder = s.data_folder.empty() ? folder_of(path) : s.data_folder;
   std::string scratch = (fs::path(year_folder) / "ACERTO.DBF").string();
   remove_file_if_exists(scratch);
-  remove_file_if_exists(scratch + ".new");  // left by an upgrade that stopped
+  // Scratch files of the scratch table left by an upgrade that stopped ("ACERTO.DBF.new",
+  // or the process-named "ACERTO.DBF.<pid>.new" of its creation).
+  {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(year_folder, ec)) {
+      std::string name = upper(e.path().filename().string());
+      if (name.rfind("ACERTO.DBF.", 0) == 0 && name.size() > 15 && name.compare(name.size() - 4, 4, ".NEW") == 0)
+        remove_file_if_exists(e.path().string());
+    }
+  }
   try {
     Table::create(scratch, field_descs(layout_of(n)));
     {

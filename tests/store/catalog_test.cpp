@@ -266,6 +266,8 @@ TEST_F(CatalogTest, UpgradeKeepsEveryRecordAndEveryFieldTheNewLayoutStillHas) {
     t.commit();
   }
   store_test::write_file(data("IMP0123.cdx"), "stale index");
+  // Left by an upgrade that stopped while creating its scratch table.
+  store_test::write_file(data("ACERTO.DBF.4242.new"), "half a table");
   EXPECT_TRUE(VER_ATUAZ(1));
   EXPECT_EQ(ui.infos.back(), u8"ATENÇÃ0! Antes de usar o programa em qualquer"_cp);
   int counter = 0;
@@ -273,6 +275,7 @@ TEST_F(CatalogTest, UpgradeKeepsEveryRecordAndEveryFieldTheNewLayoutStillHas) {
   EXPECT_EQ(counter, 1);
   EXPECT_FALSE(file_exists(data("IMP0123.cdx")));
   EXPECT_FALSE(file_exists(data("ACERTO.DBF")));
+  EXPECT_FALSE(file_exists(data("ACERTO.DBF.4242.new")));
   Table t(path, OpenMode::kShared);
   EXPECT_EQ(t.record_count(), 3u);
   EXPECT_EQ(t.field_index("OBSOLETO"), -1);

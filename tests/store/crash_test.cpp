@@ -398,9 +398,13 @@ TEST(Crash, KilledUpgradeLeavesTheOldOrTheNewTable) {
     restore();
     RunResult r = run_killed_after(body, delay);
     // The upgrade's scratch table (ACERTO) is its own: removed when the next upgrade starts.
-    bool scratch_left = store::file_exists(s.data_folder + "/ACERTO.DBF") ||
-                        store::file_exists(s.data_folder + "/ACERTO.DBF.new");
-    for (const char* f : {"ACERTO.DBF", "ACERTO.DBF.new"}) fs::remove(s.data_folder + "/" + f);
+    // (Its creation's process-named scratch "ACERTO.DBF.<pid>.new" too.)
+    bool scratch_left = false;
+    for (const auto& e : fs::directory_iterator(s.data_folder)) {
+      if (e.path().filename().string().rfind("ACERTO.DBF", 0) != 0) continue;
+      scratch_left = true;
+      fs::remove(e.path());
+    }
     ui.clear();
     ASSERT_TRUE(store::ABERTURA(1)) << (ui.errors.empty() ? "" : ui.errors.front());
     Table& t = store::area(1);
