@@ -54,7 +54,7 @@ const std::string& office() {
     for (const auto& f : {s.base_folder, s.data_folder, s.work_folder}) fs::create_directories(f);
     // Rows in CPF order, written in bulk; the catalogue builds the indexes at the first open.
     for (auto [table, rows] : kRows) {
-      std::string path = store::table_path(store::table_spec(table, s.year, s.terminal));
+      std::string path = store::table_path(store::catalog_entry(table, s.year, s.terminal));
       store::CRIA(table, path);
       store::Table t(path, store::OpenMode::kExclusive);
       for (int n = 0; n < kTaxpayers; ++n)

@@ -76,8 +76,8 @@ Setting& setting() {
   return s;
 }
 
-const entry::BrowseSpec& asset_list() {
-  static const entry::BrowseSpec spec{
+const entry::BrowseDesc& asset_list() {
+  static const entry::BrowseDesc description{
       .number = 5,
       .table = kAssets,
       .columns = {{.heading = "Item", .field = "I7_0", .picture = "@z 9999"},
@@ -87,13 +87,13 @@ const entry::BrowseSpec& asset_list() {
                   {.heading = "Ano anterior", .field = "I7_3", .picture = "@Ez 99,999,999.99"},
                   {.heading = "Ano base", .field = "I7_4", .picture = "@Ez 99,999,999.99"}},
       .order_field = "I7_0"};
-  return spec;
+  return description;
 }
 
 // A screen of 22 rows by two columns of money fields with their labels.
-const entry::FormSpec& full_form() {
-  static const entry::FormSpec form = [] {
-    entry::FormSpec f{.screen = 3};
+const entry::FormDesc& full_form() {
+  static const entry::FormDesc form = [] {
+    entry::FormDesc f{.screen = 3};
     for (int row = 0; row < 22; ++row) {
       std::string a = row + 1 < 10 ? "I3_0" + std::to_string(row + 1) : "I3_" + std::to_string(row + 1);
       f.fields.push_back({.variable = a, .row = row, .col = 20, .picture = "@Ez 999,999,999.99", .label = "Linha " + a});

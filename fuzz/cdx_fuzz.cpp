@@ -53,7 +53,7 @@ void exercise(store::CdxFile& file, bool write) {
     }
   }
   if (write) {
-    store::CdxTagSpec desc{"EXTRA", "NOME", "", store::KeyType::kCharacter, 0, false, false};
+    store::CdxTagDesc desc{"EXTRA", "NOME", "", store::KeyType::kCharacter, 0, false, false};
     file.add_tag(desc).insert("abc", 1);
     file.flush();
   }

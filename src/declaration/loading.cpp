@@ -82,7 +82,7 @@ void load_fields(Declaration& d, const store::Table& table) {
 }
 
 void clear_fields_of(Declaration& d, int table) {
-  for (const store::FieldSpec& f : store::declaration_layout(table))
+  for (const store::FieldLayout& f : store::declaration_layout(table))
     if (f.name != "CPF" && f.name != "NOMEAG") d.vars.clear(f.name);
 }
 

@@ -27,14 +27,14 @@ SharedTableRows::~SharedTableRows() = default;
 store::Table* SharedTableRows::open(int table) {
   auto it = tables_.find(table);
   if (it != tables_.end()) return it->second.get();
-  store::TableSpec spec = store::table_spec(table, year_, "00");
-  std::filesystem::path dbf = std::filesystem::path(folder_) / (spec.file + ".dbf");
+  store::CatalogEntry description = store::catalog_entry(table, year_, "00");
+  std::filesystem::path dbf = std::filesystem::path(folder_) / (description.file + ".dbf");
   std::unique_ptr<store::Table> t;
   if (store::file_exists(store::resolve_path_nocase(dbf.string()))) {
     t = std::make_unique<store::Table>(dbf.string(), store::OpenMode::kReadOnly);
-    std::string cdx = spec.indexes.empty() ? std::string()
+    std::string cdx = description.indexes.empty() ? std::string()
                       : store::resolve_path_nocase(
-                            (std::filesystem::path(folder_) / (spec.indexes.front().file + ".cdx")).string());
+                            (std::filesystem::path(folder_) / (description.indexes.front().file + ".cdx")).string());
     if (!cdx.empty() && store::file_exists(cdx)) {
       t->attach_index(cdx);
       t->set_order(1);

@@ -20,7 +20,7 @@ std::string upper(std::string_view s) {
 
 // Working variables that no table stores. The stored ones come from the layouts; these are
 // the values the declaration routine, the rural result and the gains keep beside them.
-void add_working(const std::function<void(VarSpec)>& add) {
+void add_working(const std::function<void(VarDesc)>& add) {
   auto text = [&](const char* name, int width) { add({name, VarType::Text, width, 0, false}); };
   auto number = [&](const std::string& name, int width, int decimals) {
     add({name, VarType::Number, width, decimals, false});
@@ -101,20 +101,20 @@ const VariableSchema& VariableSchema::get() {
 
 VariableSchema::VariableSchema() {
   for (int table : {9, 1, 12})
-    for (const store::FieldSpec& f : store::declaration_layout(table))
+    for (const store::FieldLayout& f : store::declaration_layout(table))
       add({f.name, static_cast<VarType>(f.type), f.length, f.decimals, true});
-  add_working([this](VarSpec spec) { add(std::move(spec)); });
+  add_working([this](VarDesc description) { add(std::move(description)); });
 }
 
 // The first appearance of a name decides its type; later ones are the same variable.
-void VariableSchema::add(VarSpec spec) {
-  std::string key = upper(spec.name);
+void VariableSchema::add(VarDesc description) {
+  std::string key = upper(description.name);
   auto it = std::lower_bound(by_name_.begin(), by_name_.end(), key,
                              [](const auto& entry, const std::string& k) { return entry.first < k; });
   if (it != by_name_.end() && it->first == key) return;
-  spec.name = key;
-  by_name_.insert(it, {key, specs_.size()});
-  specs_.push_back(std::move(spec));
+  description.name = key;
+  by_name_.insert(it, {key, descriptions_.size()});
+  descriptions_.push_back(std::move(description));
 }
 
 std::optional<std::size_t> VariableSchema::find(std::string_view name) const {

@@ -16,7 +16,7 @@ namespace decl {
 
 enum class VarType : char { Text = 'C', Number = 'N', Date = 'D', Logical = 'L', Memo = 'M' };
 
-struct VarSpec {
+struct VarDesc {
   std::string name;
   VarType type = VarType::Text;
   int length = 0;    // field width; 0 for working texts without a width
@@ -29,16 +29,16 @@ class VariableSchema {
   // The one schema of the program.
   static const VariableSchema& get();
 
-  std::size_t size() const { return specs_.size(); }
-  const VarSpec& spec(std::size_t index) const { return specs_[index]; }
-  const std::vector<VarSpec>& specs() const { return specs_; }
+  std::size_t size() const { return descriptions_.size(); }
+  const VarDesc& description(std::size_t index) const { return descriptions_[index]; }
+  const std::vector<VarDesc>& descriptions() const { return descriptions_; }
   // Index of a name (case-insensitive), or nullopt.
   std::optional<std::size_t> find(std::string_view name) const;
 
  private:
   VariableSchema();
-  void add(VarSpec spec);
-  std::vector<VarSpec> specs_;
+  void add(VarDesc description);
+  std::vector<VarDesc> descriptions_;
   std::vector<std::pair<std::string, std::size_t>> by_name_;  // sorted by upper-case name
 };
 

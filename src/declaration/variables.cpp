@@ -11,11 +11,11 @@ std::vector<const VarHandle*>& handle_registry() {
   return handles;
 }
 
-Variables::Value blank_of(const VarSpec& spec) {
-  switch (spec.type) {
+Variables::Value blank_of(const VarDesc& description) {
+  switch (description.type) {
     case VarType::Number: return Decimal();
     case VarType::Logical: return false;
-    case VarType::Text: return std::string(static_cast<std::size_t>(spec.length), ' ');
+    case VarType::Text: return std::string(static_cast<std::size_t>(description.length), ' ');
     case VarType::Date:
     case VarType::Memo: return std::string();
   }
@@ -44,9 +44,9 @@ std::size_t VarHandle::index() const {
   const VariableSchema& schema = VariableSchema::get();
   auto found = schema.find(name_);
   if (!found) unknown(name_);
-  if (!same_kind(schema.spec(*found).type, type_))
+  if (!same_kind(schema.description(*found).type, type_))
     throw std::logic_error(std::string("declaration variable ") + name_ + " is " +
-                           type_name(schema.spec(*found).type) + ", used as " + type_name(type_));
+                           type_name(schema.description(*found).type) + ", used as " + type_name(type_));
   index_ = *found;
   return index_;
 }
@@ -57,12 +57,12 @@ void Variables::clear_all() {
   const VariableSchema& schema = VariableSchema::get();
   values_.clear();
   values_.reserve(schema.size());
-  for (const VarSpec& spec : schema.specs()) values_.push_back(blank_of(spec));
+  for (const VarDesc& description : schema.descriptions()) values_.push_back(blank_of(description));
 }
 
 void Variables::clear(std::string_view name) {
   std::size_t i = index_of(name);
-  values_[i] = blank_of(VariableSchema::get().spec(i));
+  values_[i] = blank_of(VariableSchema::get().description(i));
 }
 
 std::size_t Variables::index_of(std::string_view name) const {
@@ -73,7 +73,7 @@ std::size_t Variables::index_of(std::string_view name) const {
 
 std::size_t Variables::index_of(std::string_view name, VarType wanted) const {
   std::size_t i = index_of(name);
-  VarType declared = VariableSchema::get().spec(i).type;
+  VarType declared = VariableSchema::get().description(i).type;
   if (!same_kind(declared, wanted))
     throw std::logic_error("declaration variable " + std::string(name) + " is " + type_name(declared) +
                            ", used as " + type_name(wanted));
@@ -83,7 +83,7 @@ std::size_t Variables::index_of(std::string_view name, VarType wanted) const {
 bool Variables::has(std::string_view name) const { return VariableSchema::get().find(name).has_value(); }
 
 VarType Variables::type_of(std::string_view name) const {
-  return VariableSchema::get().spec(index_of(name)).type;
+  return VariableSchema::get().description(index_of(name)).type;
 }
 
 std::string Variables::text(std::string_view name) const {
@@ -112,18 +112,18 @@ void Variables::set_logical(std::string_view name, bool value) {
 }
 
 void Variables::put_text(std::size_t index, std::string_view value) {
-  const VarSpec& spec = VariableSchema::get().spec(index);
+  const VarDesc& description = VariableSchema::get().description(index);
   std::string v(value);
-  if (spec.type == VarType::Text && spec.length > 0) v.resize(static_cast<std::size_t>(spec.length), ' ');
+  if (description.type == VarType::Text && description.length > 0) v.resize(static_cast<std::size_t>(description.length), ' ');
   values_[index] = std::move(v);
 }
 
 void Variables::set_value(std::size_t index, const Value& value) {
   if (values_[index].index() != value.index())
-    throw std::logic_error("declaration variable " + VariableSchema::get().spec(index).name +
+    throw std::logic_error("declaration variable " + VariableSchema::get().description(index).name +
                            " given a value of another type");
   if (const auto* s = std::get_if<std::string>(&value);
-      s && VariableSchema::get().spec(index).type == VarType::Text) {
+      s && VariableSchema::get().description(index).type == VarType::Text) {
     put_text(index, *s);
     return;
   }
@@ -137,7 +137,7 @@ void for_each_variable_field(const store::Table& table, Each each) {
   const VariableSchema& schema = VariableSchema::get();
   const auto& fields = table.fields();
   for (std::size_t f = 0; f < fields.size(); ++f)
-    if (auto found = schema.find(fields[f].name)) each(static_cast<int>(f), *found, schema.spec(*found).type);
+    if (auto found = schema.find(fields[f].name)) each(static_cast<int>(f), *found, schema.description(*found).type);
 }
 
 void Variables::load_from(const store::Table& table) {

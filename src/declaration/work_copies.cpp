@@ -11,14 +11,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-store::TableSpec spec_of(int number) {
+store::CatalogEntry entry_of(int number) {
   const auto& s = store::catalog_settings();
-  return store::table_spec(number, s.year, s.terminal);
+  return store::catalog_entry(number, s.year, s.terminal);
 }
 
 
-store::TableSpec work_copy_of(int table) {
-  return store::work_copy_spec(table, store::catalog_settings().terminal);
+store::CatalogEntry work_copy_of(int table) {
+  return store::work_copy_entry(table, store::catalog_settings().terminal);
 }
 
 // Replacing a table's file briefly lets go of its exclusive open (a file server will not
@@ -60,7 +60,7 @@ FolderGate& gate() {
 bool has_work_copy(int table) { return table >= 1 && table <= 21 && table != 13; }
 
 std::string work_copy_path(int table) { return store::table_path(work_copy_of(table)); }
-std::string shared_table_path(int table) { return store::table_path(spec_of(table)); }
+std::string shared_table_path(int table) { return store::table_path(entry_of(table)); }
 
 std::string cpf_key(const std::string& cpf) {
   std::string key = cpf.substr(0, 11);
@@ -81,8 +81,8 @@ void remove_work_copy(int table) {
 
 bool open_work_copy(int table, const std::string& key) {
   store::set_scratch_folder(store::catalog_settings().work_folder);
-  store::TableSpec spec = work_copy_of(table);
-  std::string path = store::table_path(spec);
+  store::CatalogEntry description = work_copy_of(table);
+  std::string path = store::table_path(description);
   // The index of a work copy is built anew at every opening.
   fs::path cdx = path;
   cdx.replace_extension(".cdx");
@@ -97,22 +97,22 @@ bool open_work_copy(int table, const std::string& key) {
       return false;
     }
   }
-  std::string index_key = key.empty() ? spec.indexes.front().key : key;
+  std::string index_key = key.empty() ? description.indexes.front().key : key;
   if (!store::ABREARQ(table + 20, true, path, index_key)) return false;
   store::area(table + 20).set_hide_deleted(true);
   return true;
 }
 
 bool open_shared_table(int table, bool exclusive) {
-  store::TableSpec spec = spec_of(table);
+  store::CatalogEntry description = entry_of(table);
   std::string keys[3], files[3];
-  fs::path folder = fs::path(store::table_path(spec)).parent_path();
-  for (std::size_t i = 0; i < spec.indexes.size() && i < 3; ++i) {
-    keys[i] = spec.indexes[i].key;
-    files[i] = (folder / spec.indexes[i].file).string();
+  fs::path folder = fs::path(store::table_path(description)).parent_path();
+  for (std::size_t i = 0; i < description.indexes.size() && i < 3; ++i) {
+    keys[i] = description.indexes[i].key;
+    files[i] = (folder / description.indexes[i].file).string();
   }
   if (exclusive) gate().take();
-  bool ok = store::ABREARQ(kSharedTableSlot, exclusive, store::table_path(spec), keys[0], keys[1], files[1],
+  bool ok = store::ABREARQ(kSharedTableSlot, exclusive, store::table_path(description), keys[0], keys[1], files[1],
                            keys[2], files[2]);
   if (!ok) gate().release();
   return ok;

@@ -95,15 +95,15 @@ std::optional<std::vector<Column>> columns_from_lists(const BrowseLists& l) {
   return columns;
 }
 
-Browse::Browse(EntryContext& context, const BrowseSpec& spec, int top, int left, int bottom, int right)
-    : context_(context), spec_(spec), top_(top), left_(left), bottom_(bottom), right_(right) {}
+Browse::Browse(EntryContext& context, const BrowseDesc& description, int top, int left, int bottom, int right)
+    : context_(context), description_(description), top_(top), left_(left), bottom_(bottom), right_(right) {}
 
 // ---------------------------------------------------------------- the view
 
 bool Browse::open_table() {
-  table_ = store::slot(spec_.table);
-  if (table_ == nullptr && !store::ABERTURA(spec_.table)) return false;
-  table_ = store::slot(spec_.table);
+  table_ = store::slot(description_.table);
+  if (table_ == nullptr && !store::ABERTURA(description_.table)) return false;
+  table_ = store::slot(description_.table);
   return table_ != nullptr && table_present();
 }
 
@@ -124,9 +124,9 @@ void Browse::table_lost() {
 void Browse::build_view() {
   view_.clear();
   for (table_->go_top(); !table_->eof(); table_->skip())
-    if (!table_->deleted() && (!spec_.in_view || spec_.in_view(*table_))) view_.push_back(table_->recno());
+    if (!table_->deleted() && (!description_.in_view || description_.in_view(*table_))) view_.push_back(table_->recno());
   if (sort_column_ >= 0) {
-    const Column& c = spec_.columns[static_cast<std::size_t>(sort_column_)];
+    const Column& c = description_.columns[static_cast<std::size_t>(sort_column_)];
     std::vector<std::pair<std::string, std::uint32_t>> keyed;
     for (std::uint32_t r : view_) {
       table_->go_to(r);
@@ -143,7 +143,7 @@ void Browse::build_view() {
 int Browse::data_bottom() const { return has_footings() ? bottom_ - 2 : bottom_; }
 
 bool Browse::has_footings() const {
-  return std::any_of(spec_.columns.begin(), spec_.columns.end(), [](const Column& c) { return bool(c.footing); });
+  return std::any_of(description_.columns.begin(), description_.columns.end(), [](const Column& c) { return bool(c.footing); });
 }
 
 EditValue Browse::blank_value(const Column& column) {
@@ -172,7 +172,7 @@ EditValue Browse::cell_value(const Column& column) {
 }
 
 int Browse::column_width(int c) const {
-  const Column& col = spec_.columns[static_cast<std::size_t>(c)];
+  const Column& col = description_.columns[static_cast<std::size_t>(c)];
   if (col.width > 0) return col.width;
   int width = static_cast<int>(col.heading.size());
   int index = col.field.empty() ? -1 : table_->field_index(col.field);
@@ -192,13 +192,13 @@ int Browse::column_width(int c) const {
 std::vector<int> Browse::visible_columns() {
   std::vector<int> shown;
   int x = left_;
-  const int count = static_cast<int>(spec_.columns.size());
-  for (int c = 0; c < std::min(spec_.frozen, count); ++c) {
+  const int count = static_cast<int>(description_.columns.size());
+  for (int c = 0; c < std::min(description_.frozen, count); ++c) {
     shown.push_back(c);
     x += column_width(c) + 1;
   }
-  for (int c = std::max(first_scroll_, spec_.frozen); c < count; ++c) {
-    if (x + column_width(c) - 1 > right_ && static_cast<int>(shown.size()) > spec_.frozen) break;
+  for (int c = std::max(first_scroll_, description_.frozen); c < count; ++c) {
+    if (x + column_width(c) - 1 > right_ && static_cast<int>(shown.size()) > description_.frozen) break;
     shown.push_back(c);
     x += column_width(c) + 1;
   }
@@ -215,10 +215,10 @@ int Browse::column_x(int c) {
 }
 
 void Browse::set_column(int col) {
-  const int count = static_cast<int>(spec_.columns.size());
-  col_ = std::clamp(col, std::min(spec_.frozen, count - 1), count - 1);
+  const int count = static_cast<int>(description_.columns.size());
+  col_ = std::clamp(col, std::min(description_.frozen, count - 1), count - 1);
   // Pan so that the current column is shown.
-  if (col_ >= spec_.frozen) {
+  if (col_ >= description_.frozen) {
     if (col_ < first_scroll_) first_scroll_ = col_;
     while (column_x(col_) < 0 && first_scroll_ < col_) ++first_scroll_;
   }
@@ -236,7 +236,7 @@ void Browse::draw() {
   int x = left_;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const int c = shown[i];
-    const Column& col = spec_.columns[static_cast<std::size_t>(c)];
+    const Column& col = description_.columns[static_cast<std::size_t>(c)];
     const int w = std::min(column_width(c), right_ - x + 1);
     if (w <= 0) break;
     const bool last = i + 1 == shown.size();
@@ -287,12 +287,12 @@ int Browse::SKIPPED(int n) {
 void Browse::leave_pending_row() { pending_ = 0; }
 
 int Browse::first_editable() const {
-  return std::min<int>(spec_.frozen, static_cast<int>(spec_.columns.size()) - 1);
+  return std::min<int>(description_.frozen, static_cast<int>(description_.columns.size()) - 1);
 }
 
 int Browse::last_editable() const {
-  const int count = static_cast<int>(spec_.columns.size());
-  return spec_.last_editable > 0 ? std::min(spec_.last_editable, count) - 1 : count - 1;
+  const int count = static_cast<int>(description_.columns.size());
+  return description_.last_editable > 0 ? std::min(description_.last_editable, count) - 1 : count - 1;
 }
 
 bool Browse::HANDLEMOUSE(int key, int row, int col) {
@@ -314,7 +314,7 @@ bool Browse::HANDLEMOUSE(int key, int row, int col) {
     x += w + 1;
   }
   if (target < 0) target = shown.empty() ? col_ : shown.back();
-  target = std::max(target, std::min(spec_.frozen, static_cast<int>(spec_.columns.size()) - 1));
+  target = std::max(target, std::min(description_.frozen, static_cast<int>(description_.columns.size()) - 1));
   while (col_ < target) ++col_;
   while (col_ > target) --col_;
   return true;
@@ -327,14 +327,14 @@ std::uint32_t Browse::ADIC_REG() {
     table_lost();
     return 0;
   }
-  store::select(spec_.table);
+  store::select(description_.table);
   if (!store::ADD_REC(5)) return 0;
   const std::uint32_t recno = table_->recno();
   if (table_->field_index("CPF") >= 0) table_->put_text("CPF", context_.declaration.cpf());
-  if (spec_.new_row) spec_.new_row(context_, *table_);
-  if (!spec_.order_field.empty() && table_->field_index(spec_.order_field) >= 0 &&
-      table_->get_number(spec_.order_field) == 0)
-    table_->put_number(spec_.order_field, 10.0 * recno);
+  if (description_.new_row) description_.new_row(context_, *table_);
+  if (!description_.order_field.empty() && table_->field_index(description_.order_field) >= 0 &&
+      table_->get_number(description_.order_field) == 0)
+    table_->put_number(description_.order_field, 10.0 * recno);
   table_->commit();
   table_->unlock_record(recno);
   return recno;
@@ -349,7 +349,7 @@ void Browse::apply_asset_codes(const Column& column, EditValue& value) {
     int n = std::stoi(typed);
     value.text = n < 10 ? "0" + std::to_string(n) : std::to_string(n);
   }
-  const bool asset_list = spec_.number == 5 || spec_.number == 8 || spec_.number == 22;
+  const bool asset_list = description_.number == 5 || description_.number == 8 || description_.number == 22;
   if (!asset_list) return;
   auto between_9_and_98 = [](const std::string& t) {
     std::string s = trim(t);
@@ -381,7 +381,7 @@ bool Browse::store_cell(const Column& column, EditValue& value, bool& key_moved)
   table_->go_to(recno);
   const std::string key_before = table_->current_key();
   apply_asset_codes(column, value);
-  store::select(spec_.table);
+  store::select(description_.table);
   if (!store::REC_LOCK(5)) return false;  // REC_LOCK told the user
   const int index = table_->field_index(column.field);
   switch (value.type) {
@@ -393,14 +393,14 @@ bool Browse::store_cell(const Column& column, EditValue& value, bool& key_moved)
   table_->commit();
   table_->unlock_record(recno);
   key_moved = table_->current_key() != key_before;
-  if (spec_.after_change) spec_.after_change(*this);
+  if (description_.after_change) description_.after_change(*this);
   return true;
 }
 
 int Browse::DOGET(int first_key) {
   if (on_phantom() && !appending_) return 0;
-  if (spec_.columns.empty()) return 0;
-  const Column& column = spec_.columns[static_cast<std::size_t>(col_)];
+  if (description_.columns.empty()) return 0;
+  const Column& column = description_.columns[static_cast<std::size_t>(col_)];
   if (column.read_only || column.field.empty() || table_->field_index(column.field) < 0) {
     shell::AVISOSN(u8"Os valores aqui são calculados. Não pode ser editado."_cp, 0);
     return 0;
@@ -425,7 +425,7 @@ int Browse::DOGET(int first_key) {
       // An appended row left in the middle is not kept half-filled.
       if (pending_ != 0 && !on_phantom() && view_[static_cast<std::size_t>(row_)] == pending_) {
         table_->go_to(pending_);
-        store::select(spec_.table);
+        store::select(description_.table);
         if (store::REC_LOCK(5)) {
           table_->delete_record();
           table_->commit();
@@ -435,7 +435,7 @@ int Browse::DOGET(int first_key) {
         build_view();
         row_ = std::min<int>(row_, static_cast<int>(view_.size()) - (appending_ ? 0 : 1));
         row_ = std::max(row_, 0);
-        if (view_.empty()) appending_ = spec_.can_append;
+        if (view_.empty()) appending_ = description_.can_append;
       }
       return EXITKEY(r.key);
     }
@@ -489,18 +489,18 @@ void Browse::FRESHORDER(std::uint32_t recno) {
 // ---------------------------------------------------------------- keys
 
 void Browse::insert_row() {
-  if (!spec_.can_append || spec_.insert == InsertRule::kNone) return;
-  if (spec_.insert == InsertRule::kAfterNumbered && !spec_.order_field.empty() && !on_phantom() && !view_.empty()) {
+  if (!description_.can_append || description_.insert == InsertRule::kNone) return;
+  if (description_.insert == InsertRule::kAfterNumbered && !description_.order_field.empty() && !on_phantom() && !view_.empty()) {
     if (shell::AVISOSN(u8"Insere uma linha após esse Item?"_cp, 2, {}, "Insere linha") != "S") return;
     table_->go_to(current_recno());
-    const Decimal current = Decimal::from_field(table_->get_decimal(spec_.order_field));
+    const Decimal current = Decimal::from_field(table_->get_decimal(description_.order_field));
     std::vector<std::uint32_t> following(view_.begin() + row_ + 1, view_.end());
     const std::uint32_t added = ADIC_REG();
     if (added == 0) return;
-    store::select(spec_.table);
+    store::select(description_.table);
     table_->go_to(added);
     if (store::REC_LOCK(5)) {
-      table_->put_decimal(spec_.order_field, (current + 1).fixed(0));
+      table_->put_decimal(description_.order_field, (current + 1).fixed(0));
       table_->commit();
       table_->unlock_record(added);
     }
@@ -509,11 +509,11 @@ void Browse::insert_row() {
       next = next + 10;
       table_->go_to(r);
       if (!store::REC_LOCK(5)) continue;
-      table_->put_decimal(spec_.order_field, next.fixed(0));
+      table_->put_decimal(description_.order_field, next.fixed(0));
       table_->commit();
       table_->unlock_record(r);
     }
-    if (spec_.after_change) spec_.after_change(*this);
+    if (description_.after_change) description_.after_change(*this);
     FRESHORDER(added);
     return;
   }
@@ -525,25 +525,25 @@ void Browse::insert_row() {
 }
 
 void Browse::delete_row() {
-  if (!spec_.can_delete || on_phantom() || view_.empty()) return;
+  if (!description_.can_delete || on_phantom() || view_.empty()) return;
   std::vector<std::string> question =
-      spec_.delete_question ? spec_.delete_question(*this) : std::vector<std::string>{};
+      description_.delete_question ? description_.delete_question(*this) : std::vector<std::string>{};
   if (question.empty()) question = {u8"Confirma a Exclusão dessa linha?"_cp};
   if (shell::AVISOSN(question, 2) != "S") return;
   if (!table_present()) return table_lost();
   const std::uint32_t recno = current_recno();
-  if (spec_.on_delete) spec_.on_delete(*this);
+  if (description_.on_delete) description_.on_delete(*this);
   table_->go_to(recno);
-  store::select(spec_.table);
+  store::select(description_.table);
   if (!store::REC_LOCK(5)) return;
   table_->delete_record();
   table_->commit();
   table_->unlock_record(recno);
   if (pending_ == recno) pending_ = 0;
   build_view();
-  if (view_.empty()) appending_ = spec_.can_append;
+  if (view_.empty()) appending_ = description_.can_append;
   row_ = std::clamp(row_, 0, std::max(0, static_cast<int>(view_.size()) - (appending_ ? 0 : 1)));
-  if (spec_.after_change) spec_.after_change(*this);
+  if (description_.after_change) description_.after_change(*this);
 }
 
 void Browse::sort_by_current_column() {
@@ -555,12 +555,12 @@ void Browse::sort_by_current_column() {
 
 void Browse::copy_cell() {
   if (on_phantom()) return;
-  copied_ = cell_value(spec_.columns[static_cast<std::size_t>(col_)]);
+  copied_ = cell_value(description_.columns[static_cast<std::size_t>(col_)]);
 }
 
 void Browse::paste_cell() {
   if (!copied_ || (on_phantom() && !appending_)) return;
-  const Column& column = spec_.columns[static_cast<std::size_t>(col_)];
+  const Column& column = description_.columns[static_cast<std::size_t>(col_)];
   if (column.read_only || column.field.empty()) return;
   EditValue value = on_phantom() ? blank_value(column) : cell_value(column);
   if (value.type != copied_->type) return;  // the types must agree
@@ -589,7 +589,7 @@ bool Browse::owns(int key) const {
 
 int Browse::act(int key) {
   const int page = page_rows();
-  const int count = static_cast<int>(spec_.columns.size());
+  const int count = static_cast<int>(description_.columns.size());
   switch (key) {
     case k::kUp: SKIPPED(-1); break;
     case k::kDown: SKIPPED(1); break;
@@ -602,16 +602,16 @@ int Browse::act(int key) {
     case k::kHome: set_column(first_editable()); break;
     case k::kEnd: set_column(count - 1); break;
     case k::kCtrlLeft: {  // pans one column left
-      if (first_scroll_ > spec_.frozen) --first_scroll_;
+      if (first_scroll_ > description_.frozen) --first_scroll_;
       set_column(std::min(col_, visible_columns().back()));
       break;
     }
     case k::kCtrlRight: {  // pans one column right
       if (visible_columns().back() < count - 1) ++first_scroll_;
-      set_column(std::max(col_, std::max(first_scroll_, spec_.frozen)));
+      set_column(std::max(col_, std::max(first_scroll_, description_.frozen)));
       break;
     }
-    case k::kCtrlHome: first_scroll_ = spec_.frozen; set_column(first_editable()); break;
+    case k::kCtrlHome: first_scroll_ = description_.frozen; set_column(first_editable()); break;
     case k::kCtrlEnd: set_column(count - 1); break;
     case k::kEnter:  // on an empty view Enter only moves down (typing starts the first row)
       if (view_.empty()) SKIPPED(1);
@@ -641,10 +641,10 @@ int Browse::run() {
     if (table_ != nullptr) table_lost();
     return k::kEsc;
   }
-  if (spec_.columns.empty()) return k::kEsc;
+  if (description_.columns.empty()) return k::kEsc;
   try {
     build_view();
-    appending_ = view_.empty() && spec_.can_append;
+    appending_ = view_.empty() && description_.can_append;
     set_column(first_editable());
     if (context_.jump_record != 0) {  // the record and column a pending problem points at
       auto it = std::find(view_.begin(), view_.end(), context_.jump_record);
@@ -655,14 +655,14 @@ int Browse::run() {
       context_.jump_record = 0;
       context_.jump_column = 0;
     }
-    if (spec_.footer_hint > 0) MRODAPE(spec_.footer_hint);
+    if (description_.footer_hint > 0) MRODAPE(description_.footer_hint);
     auto& nav = context_.nav();
     if (nav.SO_MOS == 0) {
       draw();
       return 0;
     }
     const int previous_browse = context_.browse_number;
-    context_.browse_number = spec_.number;
+    context_.browse_number = description_.number;
     struct Restore {
       EntryContext& c;
       int n;
@@ -676,7 +676,7 @@ int Browse::run() {
         continue;
       }
       context_.last_key = key;
-      if (spec_.keys && spec_.keys(*this, key)) {
+      if (description_.keys && description_.keys(*this, key)) {
         if (screen_ended(context_) || lost_) return nav.ULTTECLA;
         continue;
       }
@@ -704,19 +704,19 @@ int Browse::run() {
   }
 }
 
-int CL5BROWSE(EntryContext& context, const BrowseSpec& spec, int top, int left, int bottom, int right) {
-  Browse browse(context, spec, top, left, bottom, right);
+int CL5BROWSE(EntryContext& context, const BrowseDesc& description, int top, int left, int bottom, int right) {
+  Browse browse(context, description, top, left, bottom, right);
   return browse.run();
 }
 
-int MOSTRA(EntryContext& context, int top, int left, int bottom, int right, int frame, const BrowseSpec& spec) {
+int MOSTRA(EntryContext& context, int top, int left, int bottom, int right, int frame, const BrowseDesc& description) {
   const auto& g = shell::G();
   const int window = frame == 6 ? 6 : 2;
   shell::REDEFJAN(window, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, top, left, bottom, right, frame == 6 ? 0 : frame);
   shell::ABREJAN(window);
   // A framed window keeps its frame: the browse runs inside it.
   const int inset = frame == 2 ? 1 : 0;
-  int key = CL5BROWSE(context, spec, top + inset, left + inset, bottom - inset, right - inset);
+  int key = CL5BROWSE(context, description, top + inset, left + inset, bottom - inset, right - inset);
   shell::FECHAJAN(window);
   for (int slot = 22; slot <= 41; ++slot)
     if (store::Table* t = store::slot(slot); t != nullptr && t->is_open()) t->commit();

@@ -2,7 +2,7 @@
 // Browses of detail rows: a list of the open declaration's work copy (a filtered view of
 // one table) edited cell by cell. A list is described as data and run by the engine:
 //
-//   const entry::BrowseSpec kPersonalNotes{
+//   const entry::BrowseDesc kPersonalNotes{
 //       .number = 11, .table = 31,                       // EDITA(11) over the notes copy
 //       .columns = {{.heading = "  Notas Pessoais", .field = "NOTAS", .picture = "@S70"},
 //                   {.heading = "OK", .field = "IMPRE", .picture = "@!"}},
@@ -66,7 +66,7 @@ enum class InsertRule {
   kAfterNumbered  // "Insere uma linha após esse Item?": current order + 1, then steps of 10
 };
 
-struct BrowseSpec {
+struct BrowseDesc {
   int number = 0;            // the list number (EDITA k)
   int table = 0;             // slot of the work copy (22..41)
   std::vector<Column> columns{};
@@ -103,7 +103,7 @@ std::optional<std::vector<Column>> columns_from_lists(const BrowseLists& lists);
 
 class Browse {
  public:
-  Browse(EntryContext& context, const BrowseSpec& spec, int top, int left, int bottom, int right);
+  Browse(EntryContext& context, const BrowseDesc& description, int top, int left, int bottom, int right);
 
   // CL5BROWSE: runs the browse; returns the key that ended it (0 when only drawn).
   int run();
@@ -125,11 +125,11 @@ class Browse {
 
   // State, for the lists' own keys and checks.
   EntryContext& context() { return context_; }
-  const BrowseSpec& spec() const { return spec_; }
+  const BrowseDesc& description() const { return description_; }
   store::Table& table() { return *table_; }
   const std::vector<std::uint32_t>& view() const { return view_; }
   int row() const { return row_; }                  // index into view(); == size on the phantom row
-  int column() const { return col_; }               // index into spec().columns
+  int column() const { return col_; }               // index into description().columns
   bool appending() const { return appending_; }
   bool on_phantom() const { return row_ >= static_cast<int>(view_.size()); }
   std::uint32_t current_recno() const { return on_phantom() ? 0 : view_[static_cast<std::size_t>(row_)]; }
@@ -166,7 +166,7 @@ class Browse {
   void table_lost();
 
   EntryContext& context_;
-  const BrowseSpec& spec_;
+  const BrowseDesc& description_;
   int top_, left_, bottom_, right_;
   store::Table* table_ = nullptr;
   std::vector<std::uint32_t> view_;
@@ -179,9 +179,9 @@ class Browse {
 };
 
 // CL5BROWSE over a rectangle of the screen.
-int CL5BROWSE(EntryContext& context, const BrowseSpec& spec, int top, int left, int bottom, int right);
+int CL5BROWSE(EntryContext& context, const BrowseDesc& description, int top, int left, int bottom, int right);
 // MOSTRA: text window 2 (frame 1 or 2) or 6 (frame 6) over the rectangle, the browse inside
 // it, the window closed and every open table committed.
-int MOSTRA(EntryContext& context, int top, int left, int bottom, int right, int frame, const BrowseSpec& spec);
+int MOSTRA(EntryContext& context, int top, int left, int bottom, int right, int frame, const BrowseDesc& description);
 
 }  // namespace entry

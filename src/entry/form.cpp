@@ -23,7 +23,7 @@ int origin_col(const EntryContext& c, int screen) {
 std::uint8_t label_colour() { return shell::attribute_of(shell::G().COR_1_CLI); }
 std::uint8_t field_colour() { return shell::attribute_of(shell::G().COR_SAY); }
 
-void draw_field(EntryContext& c, const FormSpec& form, const FormField& f) {
+void draw_field(EntryContext& c, const FormDesc& form, const FormField& f) {
   int row = origin_row(c, form.screen) + f.row, col = origin_col(c, form.screen) + f.col;
   auto& screen = shell::console().screen();
   if (!f.label.empty()) screen.write(row, col - static_cast<int>(f.label.size()) - 1, f.label, label_colour());
@@ -35,14 +35,14 @@ void draw_field(EntryContext& c, const FormSpec& form, const FormField& f) {
 EditValue variable_value(const EntryContext& context, const std::string& variable) {
   const auto& vars = context.declaration.vars;
   const auto& schema = decl::VariableSchema::get();
-  const decl::VarSpec& spec = schema.spec(*schema.find(variable));
+  const decl::VarDesc& description = schema.description(*schema.find(variable));
   EditValue v;
   switch (vars.type_of(variable)) {
     case decl::VarType::Number:
       v.type = 'N';
       v.number = vars.number(variable);
-      v.length = spec.length;
-      v.decimals = spec.decimals;
+      v.length = description.length;
+      v.decimals = description.decimals;
       break;
     case decl::VarType::Date:
       v.type = 'D';
@@ -55,7 +55,7 @@ EditValue variable_value(const EntryContext& context, const std::string& variabl
     default:
       v.type = 'C';
       v.text = vars.text(variable);
-      v.length = spec.length > 0 ? spec.length : static_cast<int>(v.text.size());
+      v.length = description.length > 0 ? description.length : static_cast<int>(v.text.size());
   }
   return v;
 }
@@ -70,12 +70,12 @@ void store_value(EntryContext& context, const std::string& variable, const EditV
   }
 }
 
-void draw_form(EntryContext& context, const FormSpec& form) {
+void draw_form(EntryContext& context, const FormDesc& form) {
   for (const FormField& f : form.fields) draw_field(context, form, f);
   shell::console().present();
 }
 
-int run_form(EntryContext& context, const FormSpec& form, std::size_t start) {
+int run_form(EntryContext& context, const FormDesc& form, std::size_t start) {
   auto& nav = context.nav();
   draw_form(context, form);
   auto enabled = [&](const FormField& f) { return !f.enable || f.enable(context); };

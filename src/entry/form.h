@@ -1,7 +1,7 @@
 #pragma once
 // Forms: a screen's entry fields over declaration variables, described as data.
 //
-//   const entry::FormSpec kDeparture{
+//   const entry::FormDesc kDeparture{
 //       .screen = 5,
 //       .fields = {
 //           {.variable = "DATASAIDA", .row = 3, .col = 30, .picture = "@D",
@@ -39,7 +39,7 @@ struct FormField {
   std::string hint{};            // footer hint while the field is current (empty: unchanged)
 };
 
-struct FormSpec {
+struct FormDesc {
   int screen = 0;              // whose origin the positions count from
   std::vector<FormField> fields{};
 };
@@ -49,8 +49,8 @@ EditValue variable_value(const EntryContext& context, const std::string& variabl
 void store_value(EntryContext& context, const std::string& variable, const EditValue& value);
 
 // Draws the labels and the values of the form.
-void draw_form(EntryContext& context, const FormSpec& form);
+void draw_form(EntryContext& context, const FormDesc& form);
 // Reads the form from field `start`; returns the key that ended it (also in ULTTECLA).
-int run_form(EntryContext& context, const FormSpec& form, std::size_t start = 0);
+int run_form(EntryContext& context, const FormDesc& form, std::size_t start = 0);
 
 }  // namespace entry

@@ -50,12 +50,12 @@ Decimal grid_number(const std::string& cell) {
   return Decimal::parse(plain).value_or(Decimal());
 }
 
-Grid::Grid(EntryContext& context, const GridSpec& spec, GridCells& cells, int top, int left, int bottom, int right)
-    : context_(context), spec_(spec), cells_(cells), top_(top), left_(left), bottom_(bottom), right_(right) {}
+Grid::Grid(EntryContext& context, const GridDesc& description, GridCells& cells, int top, int left, int bottom, int right)
+    : context_(context), description_(description), cells_(cells), top_(top), left_(left), bottom_(bottom), right_(right) {}
 
 int Grid::width(int c) const {
-  const std::string& picture = spec_.TAB_MASC[static_cast<std::size_t>(c)];
-  int w = static_cast<int>(spec_.TAB_DESC[static_cast<std::size_t>(c)].size());
+  const std::string& picture = description_.TAB_MASC[static_cast<std::size_t>(c)];
+  int w = static_cast<int>(description_.TAB_DESC[static_cast<std::size_t>(c)].size());
   util::Picture p = util::Picture::parse(picture);
   w = std::max(w, static_cast<int>(p.tmpl.size()));
   for (const auto& row : cells_)
@@ -77,11 +77,11 @@ void Grid::draw() {
   screen.fill(platform::Rect{top_, left_, bottom_, right_}, ' ', normal);
   const int page = data_bottom() - data_top() + 1;
   top_row_ = std::clamp(top_row_, std::max(0, row_ - page + 1), row_);
-  for (int c = 0; c < spec_.N_CAM; ++c) {
+  for (int c = 0; c < description_.N_CAM; ++c) {
     const int x = column_x(c), w = std::min(width(c), right_ - x + 1);
     if (w <= 0) break;
-    const bool last = c + 1 == spec_.N_CAM;
-    screen.write(top_, x, fit(spec_.TAB_DESC[static_cast<std::size_t>(c)], w), frame);
+    const bool last = c + 1 == description_.N_CAM;
+    screen.write(top_, x, fit(description_.TAB_DESC[static_cast<std::size_t>(c)], w), frame);
     screen.write(top_ + 1, x, std::string(static_cast<std::size_t>(w), '\xC4'), frame);
     if (!last) {
       screen.write(top_, x + w, "\xB3", frame);
@@ -94,10 +94,10 @@ void Grid::draw() {
       screen.write(data_top() + r, x, fit(cell, w), current ? chosen : normal);
       if (!last) screen.write(data_top() + r, x + w, "\xB3", frame);
     }
-    if (spec_.footing) {
+    if (description_.footing) {
       screen.write(bottom_ - 1, x, std::string(static_cast<std::size_t>(w), '\xC4'), frame);
       if (!last) screen.write(bottom_ - 1, x + w, "\xC1", frame);
-      screen.write(bottom_, x, fit(spec_.footing(*this, c), w), frame);
+      screen.write(bottom_, x, fit(description_.footing(*this, c), w), frame);
     }
   }
   shell::console().present();
@@ -106,16 +106,16 @@ void Grid::draw() {
 void Grid::move_row(int n) { row_ = std::clamp(row_ + n, 0, std::max(0, rows() - 1)); }
 
 void Grid::move_column(int n) {
-  col_ = std::clamp(col_ + n, std::min(spec_.frozen, spec_.N_CAM - 1), spec_.N_CAM - 1);
+  col_ = std::clamp(col_ + n, std::min(description_.frozen, description_.N_CAM - 1), description_.N_CAM - 1);
 }
 
 int Grid::GETMTX(int first_key) {
-  if (spec_.editable && !spec_.editable(*this, row_, col_)) return first_key;
+  if (description_.editable && !description_.editable(*this, row_, col_)) return first_key;
   if (row_ >= rows()) return 0;
   auto& line = cells_[static_cast<std::size_t>(row_)];
   if (line.size() <= static_cast<std::size_t>(col_)) line.resize(static_cast<std::size_t>(col_) + 1);
   std::string& cell = line[static_cast<std::size_t>(col_)];
-  const std::string& picture = spec_.TAB_MASC[static_cast<std::size_t>(col_)];
+  const std::string& picture = description_.TAB_MASC[static_cast<std::size_t>(col_)];
   EditValue value;
   if (is_number_picture(picture)) {
     value.type = 'N';
@@ -136,7 +136,7 @@ int Grid::GETMTX(int first_key) {
   if (r.key == k::kEsc || context_.leaving()) return 0;
   if (r.changed) {
     cell = value.type == 'N' ? util::TRANSFORM(value.number, picture) : value.text;
-    if (spec_.after_edit) spec_.after_edit(*this, row_, col_);
+    if (description_.after_edit) description_.after_edit(*this, row_, col_);
   }
   if (r.by_screen_key) return 0;
   if (r.key == k::kUp || r.key == k::kDown || r.key == k::kPgUp || r.key == k::kPgDn) return r.key;
@@ -147,9 +147,9 @@ bool Grid::HANDLEMOUSE(int key, int row, int col) {
   if (key != k::kMouseLeftDown && key != k::kMouseLeftDoubleClick) return false;
   if (row < top_ + 2 || row > bottom_ - 1 || col < left_ || col > right_ || row > data_bottom()) return false;
   row_ = std::clamp(top_row_ + (row - data_top()), 0, std::max(0, rows() - 1));
-  for (int c = 0; c < spec_.N_CAM; ++c)
+  for (int c = 0; c < description_.N_CAM; ++c)
     if (col >= column_x(c) && col <= column_x(c) + width(c)) {
-      col_ = std::max(c, std::min(spec_.frozen, spec_.N_CAM - 1));
+      col_ = std::max(c, std::min(description_.frozen, description_.N_CAM - 1));
       break;
     }
   return true;
@@ -157,7 +157,7 @@ bool Grid::HANDLEMOUSE(int key, int row, int col) {
 
 bool Grid::ends_grid(int key) const {
   if (key == k::kEsc || key == k::kTab || key == k::kShiftTab) return true;
-  if (spec_.number >= 40) return false;
+  if (description_.number >= 40) return false;
   for (int n = 1; n <= 10; ++n)
     if (key == k::function_key(n)) return true;
   return key == k::alt_function_key(1) || key == k::alt_function_key(2) || key == k::alt_function_key(3) ||
@@ -175,34 +175,34 @@ int Grid::act(int key) {
     case k::kCtrlPgDn: move_row(rows()); break;
     case k::kLeft: move_column(-1); break;
     case k::kRight: move_column(1); break;
-    case k::kHome: case k::kCtrlHome: case k::kCtrlLeft: move_column(-spec_.N_CAM); break;
-    case k::kEnd: case k::kCtrlEnd: case k::kCtrlRight: move_column(spec_.N_CAM); break;
+    case k::kHome: case k::kCtrlHome: case k::kCtrlLeft: move_column(-description_.N_CAM); break;
+    case k::kEnd: case k::kCtrlEnd: case k::kCtrlRight: move_column(description_.N_CAM); break;
     case k::kEnter:
-      if (spec_.enter && spec_.enter(*this, row_, col_)) break;
+      if (description_.enter && description_.enter(*this, row_, col_)) break;
       if (int next = GETMTX()) return act(next);
       break;
     case k::kAltS:
-      if (context_.calculator && (!spec_.editable || spec_.editable(*this, row_, col_)))
+      if (context_.calculator && (!description_.editable || description_.editable(*this, row_, col_)))
         if (auto result = context_.calculator()) {
-          const std::string& picture = spec_.TAB_MASC[static_cast<std::size_t>(col_)];
+          const std::string& picture = description_.TAB_MASC[static_cast<std::size_t>(col_)];
           std::string& cell = cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)];
           cell = is_number_picture(picture)
                      ? util::TRANSFORM(result->value, picture)
                      : shell::calculator_text_for_field(cell, width(col_), result->value, result->mask);
-          if (spec_.after_edit) spec_.after_edit(*this, row_, col_);
+          if (description_.after_edit) description_.after_edit(*this, row_, col_);
         }
       break;
     case k::alt_letter('M'): copied_ = cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)]; break;
     case k::kAltC:
-      if (!spec_.editable || spec_.editable(*this, row_, col_)) {
+      if (!description_.editable || description_.editable(*this, row_, col_)) {
         cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(col_)] = copied_;
-        if (spec_.after_edit) spec_.after_edit(*this, row_, col_);
+        if (description_.after_edit) description_.after_edit(*this, row_, col_);
       }
       break;
     case k::kMouseLeftDown: HANDLEMOUSE(key, shell::last_mouse().row, shell::last_mouse().col); break;
     default:
       if (printable(key)) {
-        if (spec_.enter && spec_.enter(*this, row_, col_)) break;
+        if (description_.enter && description_.enter(*this, row_, col_)) break;
         if (int next = GETMTX(key); next != 0 && next != key) return act(next);
       }
       break;
@@ -212,8 +212,8 @@ int Grid::act(int key) {
 
 int Grid::run() {
   auto& nav = context_.nav();
-  if (spec_.N_CAM <= 0 || static_cast<int>(spec_.TAB_DESC.size()) < spec_.N_CAM ||
-      static_cast<int>(spec_.TAB_MASC.size()) < spec_.N_CAM || cells_.empty())
+  if (description_.N_CAM <= 0 || static_cast<int>(description_.TAB_DESC.size()) < description_.N_CAM ||
+      static_cast<int>(description_.TAB_MASC.size()) < description_.N_CAM || cells_.empty())
     return k::kEsc;
   move_column(0);
   while (true) {
@@ -224,7 +224,7 @@ int Grid::run() {
       continue;
     }
     context_.last_key = key;
-    if (spec_.keys && spec_.keys(*this, key)) {
+    if (description_.keys && description_.keys(*this, key)) {
       if (screen_ended(context_)) break;
       continue;
     }
@@ -238,7 +238,7 @@ int Grid::run() {
     const bool own = (key >= 1 && key <= 31) || key == k::kAltS || key == k::alt_letter('M') || key == k::kAltC ||
                      (key >= 32 && key < 256) || key == k::kMouseLeftDown;
     if (auto action = own ? shell::KeyAction{} : shell::key_bindings().get(key);
-        action && !(function_key && spec_.number >= 40)) {
+        action && !(function_key && description_.number >= 40)) {
       action();
       if (screen_ended(context_)) break;
       continue;
@@ -250,8 +250,8 @@ int Grid::run() {
   return nav.ULTTECLA;
 }
 
-int MBROWSE(EntryContext& context, const GridSpec& spec, GridCells& cells, int top, int left, int bottom, int right) {
-  Grid grid(context, spec, cells, top, left, bottom, right);
+int MBROWSE(EntryContext& context, const GridDesc& description, GridCells& cells, int top, int left, int bottom, int right) {
+  Grid grid(context, description, cells, top, left, bottom, right);
   return grid.run();
 }
 

@@ -3,7 +3,7 @@
 // shown and edited like a browse. Money cells hold the amount as the column's picture
 // shows it and read back with grid_number.
 //
-//   entry::GridSpec monthly{.number = 40,
+//   entry::GridDesc monthly{.number = 40,
 //                           .TAB_DESC = {"Mes", "Valor"},
 //                           .TAB_MASC = {"@!", "@Ez 99,999,999.99"},
 //                           .N_CAM = 2,
@@ -30,7 +30,7 @@ using GridCells = std::vector<std::vector<std::string>>;  // [row][column], 0-ba
 
 class Grid;
 
-struct GridSpec {
+struct GridDesc {
   int number = 0;                      // the grid's number (function keys only below 40)
   std::vector<std::string> TAB_DESC{};   // headings
   std::vector<std::string> TAB_MASC{};   // pictures
@@ -53,7 +53,7 @@ util::Decimal grid_number(const std::string& cell);
 
 class Grid {
  public:
-  Grid(EntryContext& context, const GridSpec& spec, GridCells& cells, int top, int left, int bottom, int right);
+  Grid(EntryContext& context, const GridDesc& description, GridCells& cells, int top, int left, int bottom, int right);
 
   int run();                 // MBROWSE: the key that ended the grid
   int GETMTX(int first_key = 0);  // edits the current cell; the next key to act on (0: none)
@@ -68,7 +68,7 @@ class Grid {
  private:
   int rows() const { return static_cast<int>(cells_.size()); }
   int data_top() const { return top_ + 2; }
-  int data_bottom() const { return spec_.footing ? bottom_ - 2 : bottom_; }
+  int data_bottom() const { return description_.footing ? bottom_ - 2 : bottom_; }
   int width(int c) const;
   int column_x(int c) const;
   int act(int key);
@@ -77,13 +77,13 @@ class Grid {
   bool ends_grid(int key) const;
 
   EntryContext& context_;
-  const GridSpec& spec_;
+  const GridDesc& description_;
   GridCells& cells_;
   int top_, left_, bottom_, right_;
   int row_ = 0, col_ = 0, top_row_ = 0;
   std::string copied_;
 };
 
-int MBROWSE(EntryContext& context, const GridSpec& spec, GridCells& cells, int top, int left, int bottom, int right);
+int MBROWSE(EntryContext& context, const GridDesc& description, GridCells& cells, int top, int left, int bottom, int right);
 
 }  // namespace entry

@@ -213,7 +213,7 @@ void HeadlessConsole::clear_typeahead() {
 
 void HeadlessConsole::push_key(int key) { events_.push_front(Event{EventKind::Key, key}); }
 
-int HeadlessConsole::open_window(const WindowSpec& desc) {
+int HeadlessConsole::open_window(const WindowDesc& desc) {
   int handle = next_handle_++;
   windows_[handle] = HeadlessWindow{desc, {}, {}, 0};
   window_order_.push_back(handle);

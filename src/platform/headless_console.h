@@ -24,7 +24,7 @@ struct ShownMessage {
 };
 
 struct HeadlessWindow {
-  WindowSpec desc;
+  WindowDesc desc;
   std::vector<MenuNode> menu;
   std::vector<StatusPart> status;
   int timer_seconds = 0;
@@ -80,7 +80,7 @@ class HeadlessConsole : public Console {
   void clear_typeahead() override;
   void push_key(int key) override;
   int last_menu_event() override { return last_menu_; }
-  int open_window(const WindowSpec& desc) override;
+  int open_window(const WindowDesc& desc) override;
   void close_window(int handle) override;
   void set_window_title(int handle, std::string_view title) override;
   void activate_window(int handle) override;

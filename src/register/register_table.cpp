@@ -13,7 +13,7 @@ store::Table* open_register() {
   if (store::Table* t = store::slot(kRegisterSlot)) return t;
   if (store::ABERTURA(kRegisterSlot)) return store::slot(kRegisterSlot);
   auto& s = store::catalog_settings();
-  std::string file = store::table_path(store::table_spec(kRegisterSlot, s.year, s.terminal));
+  std::string file = store::table_path(store::catalog_entry(kRegisterSlot, s.year, s.terminal));
   shell::AVISOSN(std::vector<std::string>{u8"Não foi possivel abrir arquivo"_cp, file}, 8);
   return nullptr;
 }

@@ -142,8 +142,8 @@ void clear_recovery() { shell::G().LRECUPERA = false; }
 bool DIRETO() {
   auto& g = shell::G();
   std::string cpf, name;
-  store::TableSpec spec = store::work_copy_spec(9, g.NUSU);
-  std::string path = store::resolve_path_nocase(store::table_path(spec));
+  store::CatalogEntry description = store::work_copy_entry(9, g.NUSU);
+  std::string path = store::resolve_path_nocase(store::table_path(description));
   if (store::file_exists(path)) {
     try {
       store::Table copy(path, store::OpenMode::kReadOnly);

@@ -67,7 +67,7 @@ std::string index_path(const std::string& table_path, const std::string& file) {
 // Tag name of a one-tag index file: its base name, at most 10 characters, upper case.
 std::string tag_of(const std::string& cdx) { return upper(base_name(cdx)).substr(0, 10); }
 
-std::vector<FieldDesc> field_descs(const std::vector<FieldSpec>& layout) {
+std::vector<FieldDesc> field_descs(const std::vector<FieldLayout>& layout) {
   std::vector<FieldDesc> out;
   int offset = 1;
   for (const auto& f : layout) {
@@ -78,11 +78,11 @@ std::vector<FieldDesc> field_descs(const std::vector<FieldSpec>& layout) {
 }
 
 // The layout of the table a file belongs to, found by its catalogue entry.
-const std::vector<FieldSpec>* layout_for_file(const std::string& path) {
+const std::vector<FieldLayout>* layout_for_file(const std::string& path) {
   const auto& s = catalog_settings();
   std::string name = upper(base_name(path));
   for (int n = 1; n <= 94; ++n) {
-    TableSpec desc = table_spec(n, s.year, s.terminal);
+    CatalogEntry desc = catalog_entry(n, s.year, s.terminal);
     if (desc.number == 0 || desc.supplied) continue;
     if (upper(desc.file) == name && !layout_of(n).empty()) return &layout_of(n);
   }
@@ -93,7 +93,7 @@ std::string created_message_for(const std::string& path) {
   const auto& s = catalog_settings();
   std::string name = upper(base_name(path));
   for (int n = 1; n <= 94; ++n) {
-    TableSpec desc = table_spec(n, s.year, s.terminal);
+    CatalogEntry desc = catalog_entry(n, s.year, s.terminal);
     if (desc.number != 0 && upper(desc.file) == name) return desc.created_message;
   }
   return "";
@@ -163,7 +163,7 @@ Table& area(int n) {
 void select(int n) { g_selected = n; }
 int selected() { return g_selected; }
 
-std::string table_path(const TableSpec& desc) {
+std::string table_path(const CatalogEntry& desc) {
   const auto& s = catalog_settings();
   const std::string& folder = desc.in_work_folder ? s.work_folder : desc.in_data_folder ? s.data_folder : s.base_folder;
   return (fs::path(folder) / with_dbf(desc.file)).string();
@@ -192,7 +192,7 @@ void FECHA_TODO() {
 }
 
 void CRIA(int number, const std::string& path) {
-  const std::vector<FieldSpec>& layout = layout_of(number);
+  const std::vector<FieldLayout>& layout = layout_of(number);
   if (layout.empty()) throw StoreError(path, "no layout for table " + std::to_string(number));
   Table::create(path, field_descs(layout));
 }
@@ -363,7 +363,7 @@ bool ABERTURA(int n, bool exclusive) {
     }
     folders.commit();
     folders.go_top();
-    TableSpec vexatxt = table_spec(45, s.year, s.terminal);
+    CatalogEntry vexatxt = catalog_entry(45, s.year, s.terminal);
     std::string base = (fs::path(s.base_folder) / vexatxt.file).string();
     if (file_exists(resolve_path_nocase(base + ".DBF")) && file_exists(resolve_path_nocase(base + ".DBT")))
       ABERTURA(45);
@@ -373,7 +373,7 @@ bool ABERTURA(int n, bool exclusive) {
     bool ok = true;
     std::vector<std::string> missing;
     for (int t : {46, 47, 48, 49, 51, 52, 53, 54, 58, 66}) {
-      TableSpec desc = table_spec(t, s.year, s.terminal);
+      CatalogEntry desc = catalog_entry(t, s.year, s.terminal);
       if (desc.supplied && !file_exists(resolve_path_nocase(table_path(desc)))) {
         missing.push_back("Arquivo " + with_dbf(desc.file) + u8" não existe!"_cp);
         continue;
@@ -383,7 +383,7 @@ bool ABERTURA(int n, bool exclusive) {
     if (!missing.empty()) g_ui->information(missing);
     return ok;
   }
-  TableSpec desc = table_spec(n, s.year, s.terminal);
+  CatalogEntry desc = catalog_entry(n, s.year, s.terminal);
   if (desc.number == 0) return false;
   if (n == 41 && !s.caller_file_41.empty()) desc.file = s.caller_file_41;
   bool want_exclusive = desc.mode == CatalogOpen::Exclusive || exclusive;
@@ -466,7 +466,7 @@ bool VER_ATUAZ(int n) {
   std::string marker = marker_field(n);
   if (marker.empty() || n > 21) return false;
   const auto& s = catalog_settings();
-  TableSpec desc = table_spec(n, s.year, s.terminal);
+  CatalogEntry desc = catalog_entry(n, s.year, s.terminal);
   std::string path = table_path(desc);
   // Only the structure is looked at: no index is attached or built here.
   // A slot of its own, so that the table's usual slot (the register's, say) stays as it is.
@@ -487,7 +487,7 @@ bool CORRIGE(const std::string& number, int* counter) {
   std::string marker = marker_field(n);
   if (marker.empty()) return false;
   const auto& s = catalog_settings();
-  TableSpec desc = table_spec(n, s.year, s.terminal);
+  CatalogEntry desc = catalog_entry(n, s.year, s.terminal);
   std::string path = resolve_path_nocase(table_path(desc));
   if (!file_exists(path)) return false;
   std::string file = fs::path(path).filename().string();

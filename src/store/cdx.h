@@ -70,7 +70,7 @@ class CdxCursor {
 };
 
 // Definition of a new tag.
-struct CdxTagSpec {
+struct CdxTagDesc {
   std::string name;            // up to 10 characters, stored upper case
   std::string key_expression;  // as written, e.g. "CPF+str(I7_0,4)"
   std::string for_expression;  // empty: every record
@@ -193,7 +193,7 @@ class CdxFile {
   CdxTag* tag(std::string_view name);
   // Adds an empty tag. With fields known, the desc's key type and length may be left
   // 0/character: they are taken from the key expression. Throws when the name exists.
-  CdxTag& add_tag(const CdxTagSpec& desc);
+  CdxTag& add_tag(const CdxTagDesc& desc);
   // Removes a tag and frees its pages; false when there is no such tag.
   bool delete_tag(std::string_view name);
 

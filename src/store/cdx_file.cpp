@@ -318,7 +318,7 @@ CdxTag* CdxFile::tag(std::string_view name) {
   return it->second.get();
 }
 
-CdxTag& CdxFile::add_tag(const CdxTagSpec& desc) {
+CdxTag& CdxFile::add_tag(const CdxTagDesc& desc) {
   if (read_only_) throw StoreError(path_, "index opened read-only");
   evict_if_needed();
   std::string name = upper_name(desc.name);

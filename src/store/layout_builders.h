@@ -7,16 +7,16 @@
 
 namespace store::layout_builders {
 
-using Fields = std::vector<FieldSpec>;
+using Fields = std::vector<FieldLayout>;
 
-inline FieldSpec C(const std::string& name, int length) { return {name, 'C', length, 0}; }
-inline FieldSpec N(const std::string& name, int length, int decimals = 0) {
+inline FieldLayout C(const std::string& name, int length) { return {name, 'C', length, 0}; }
+inline FieldLayout N(const std::string& name, int length, int decimals = 0) {
   return {name, 'N', length, decimals};
 }
-inline FieldSpec D(const std::string& name) { return {name, 'D', 8, 0}; }
-inline FieldSpec L(const std::string& name) { return {name, 'L', 1, 0}; }
-inline FieldSpec M(const std::string& name) { return {name, 'M', 10, 0}; }
+inline FieldLayout D(const std::string& name) { return {name, 'D', 8, 0}; }
+inline FieldLayout L(const std::string& name) { return {name, 'L', 1, 0}; }
+inline FieldLayout M(const std::string& name) { return {name, 'M', 10, 0}; }
 // A money amount: 15 digits with cents.
-inline FieldSpec amount(const std::string& name) { return {name, 'N', 15, 2}; }
+inline FieldLayout amount(const std::string& name) { return {name, 'N', 15, 2}; }
 
 }  // namespace store::layout_builders

@@ -14,7 +14,7 @@ namespace {
 
 using namespace layout_builders;
 
-void add(Fields& t, std::initializer_list<FieldSpec> fields) { t.insert(t.end(), fields); }
+void add(Fields& t, std::initializer_list<FieldLayout> fields) { t.insert(t.end(), fields); }
 
 // "01".."99": two digits with a leading zero.
 std::string two(int n) {
@@ -338,7 +338,7 @@ const std::array<Fields, 22>& all_declaration_layouts() {
 
 }  // namespace
 
-const std::vector<FieldSpec>& declaration_layout(int table) {
+const std::vector<FieldLayout>& declaration_layout(int table) {
   const auto& layouts = all_declaration_layouts();
   if (table < 1 || table > 21) return layouts[0];
   return layouts[static_cast<std::size_t>(table)];

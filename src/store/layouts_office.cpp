@@ -148,7 +148,7 @@ const std::map<int, Fields>& all_office_layouts() {
 
 }  // namespace
 
-const std::vector<FieldSpec>& office_layout(int table) {
+const std::vector<FieldLayout>& office_layout(int table) {
   static const Fields kNone;
   const auto& layouts = all_office_layouts();
   auto it = layouts.find(table);

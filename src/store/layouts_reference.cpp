@@ -50,7 +50,7 @@ const std::map<int, Fields>& all_reference_layouts() {
 
 }  // namespace
 
-const std::vector<FieldSpec>& reference_layout(int table) {
+const std::vector<FieldLayout>& reference_layout(int table) {
   static const Fields kNone;
   const auto& layouts = all_reference_layouts();
   auto it = layouts.find(table);

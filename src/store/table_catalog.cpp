@@ -98,7 +98,7 @@ struct OfficeEntry {
   const char* created_message;
 };
 
-// Numbers 42..80 and 94 (75's file depends on the sub-screen; see table_spec).
+// Numbers 42..80 and 94 (75's file depends on the sub-screen; see catalog_entry).
 const std::vector<OfficeEntry>& office_entries() {
   static const std::vector<OfficeEntry> kEntries{
       {42, "CONFIG", Suffix::None, kShared, {"NRO_TERM"}, {}, false, nullptr},
@@ -151,11 +151,11 @@ const std::vector<OfficeEntry>& office_entries() {
 
 // Index files of a table: the main one carries the table's name, the second and third
 // the name in upper case with "B" and "C", unless the catalogue names another file.
-std::vector<IndexFileSpec> index_files(const std::string& file,
+std::vector<IndexFileEntry> index_files(const std::string& file,
                                        const std::array<const char*, 3>& keys,
                                        const std::array<const char*, 3>& named_files) {
   static const char* const kLetters[3] = {"", "B", "C"};
-  std::vector<IndexFileSpec> out;
+  std::vector<IndexFileEntry> out;
   for (std::size_t i = 0; i < keys.size() && keys[i] != nullptr; ++i) {
     std::string name = named_files[i] != nullptr ? named_files[i]
                        : i == 0                  ? file
@@ -165,8 +165,8 @@ std::vector<IndexFileSpec> index_files(const std::string& file,
   return out;
 }
 
-TableSpec declaration_spec(int n, const std::string& year) {
-  TableSpec desc;
+CatalogEntry declaration_entry(int n, const std::string& year) {
+  CatalogEntry desc;
   desc.number = n;
   desc.file = "IMP" + two(n) + year;
   desc.mode = kShared;
@@ -181,8 +181,8 @@ TableSpec declaration_spec(int n, const std::string& year) {
 
 // Slot 41: a file the caller names beforehand (the loading opens table 21 itself there,
 // while slot 21 holds the work copy of table 01), keys as table 21.
-TableSpec slot41_spec() {
-  TableSpec desc;
+CatalogEntry slot41_entry() {
+  CatalogEntry desc;
   desc.number = 41;
   desc.mode = kAsAsked;
   desc.caller_names_file = true;
@@ -193,11 +193,11 @@ TableSpec slot41_spec() {
 
 }  // namespace
 
-TableSpec work_copy_spec(int table, const std::string& terminal) {
+CatalogEntry work_copy_entry(int table, const std::string& terminal) {
   if (table < 1 || table > 21 || kWorkCopyKeys[static_cast<std::size_t>(table)] == nullptr) {
     return {};
   }
-  TableSpec desc;
+  CatalogEntry desc;
   desc.number = table + 20;
   desc.file = "TMP_" + two(table) + terminal;
   desc.mode = kExclusive;
@@ -206,14 +206,14 @@ TableSpec work_copy_spec(int table, const std::string& terminal) {
   return desc;
 }
 
-TableSpec table_spec(int number, const std::string& year, const std::string& terminal,
+CatalogEntry catalog_entry(int number, const std::string& year, const std::string& terminal,
                      int sub_screen) {
-  if (number >= 1 && number <= 21) return declaration_spec(number, year);
-  if (number >= 22 && number <= 40) return work_copy_spec(number - 20, terminal);
-  if (number == 41) return slot41_spec();
+  if (number >= 1 && number <= 21) return declaration_entry(number, year);
+  if (number >= 22 && number <= 40) return work_copy_entry(number - 20, terminal);
+  if (number == 41) return slot41_entry();
   for (const OfficeEntry& e : office_entries()) {
     if (e.number != number) continue;
-    TableSpec desc;
+    CatalogEntry desc;
     desc.number = number;
     desc.file = e.file;
     if (e.suffix == Suffix::Terminal) desc.file += terminal;
@@ -228,16 +228,16 @@ TableSpec table_spec(int number, const std::string& year, const std::string& ter
   return {};
 }
 
-TableSpec table_spec(int number, const std::string& year, const std::string& terminal) {
-  return table_spec(number, year, terminal, 0);
+CatalogEntry catalog_entry(int number, const std::string& year, const std::string& terminal) {
+  return catalog_entry(number, year, terminal, 0);
 }
 
-const std::vector<FieldSpec>& layout_of(int number) {
+const std::vector<FieldLayout>& layout_of(int number) {
   if (number >= 1 && number <= 21) return declaration_layout(number);
   // Numbers n and n + 20 share a layout: slot n + 20 holds the work copy of table n, and
   // slot 41 opens the work copy of table 21 or, while a declaration loads, table 21 itself.
   if (number >= 22 && number <= 41) return declaration_layout(number - 20);
-  const std::vector<FieldSpec>& reference = reference_layout(number);
+  const std::vector<FieldLayout>& reference = reference_layout(number);
   return reference.empty() ? office_layout(number) : reference;
 }
 

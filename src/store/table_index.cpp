@@ -340,7 +340,7 @@ void Table::build_index_files(const std::vector<OrderInfo>& defs) {
     j.cdx = CdxFile::create(j.tmp, opt);
     for (const auto& d : defs) {
       if (d.index_path != j.path) continue;
-      CdxTagSpec desc;
+      CdxTagDesc desc;
       desc.name = d.tag;
       desc.key_expression = d.key_expression;
       desc.for_expression = d.for_expression;

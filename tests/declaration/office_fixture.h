@@ -62,7 +62,7 @@ inline std::string cpf_of(int n) {
 // order: the values of the first fields the test writes.
 inline std::vector<std::string> rows_of(int table, const std::string& cpf) {
   auto& s = store::catalog_settings();
-  store::Table t(store::resolve_path_nocase(store::table_path(store::table_spec(table, s.year, s.terminal))),
+  store::Table t(store::resolve_path_nocase(store::table_path(store::catalog_entry(table, s.year, s.terminal))),
                  store::OpenMode::kReadOnly);
   std::vector<std::string> out;
   int cpf_field = t.field_index("CPF");

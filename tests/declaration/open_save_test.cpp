@@ -42,7 +42,7 @@ class OpenSave : public ::testing::Test {
   }
   std::string register_field(const std::string& cpf, const char* field) {
     auto& s = store::catalog_settings();
-    store::Table reg(store::resolve_path_nocase(store::table_path(store::table_spec(9, s.year, s.terminal))),
+    store::Table reg(store::resolve_path_nocase(store::table_path(store::catalog_entry(9, s.year, s.terminal))),
                      store::OpenMode::kReadOnly);
     for (std::uint32_t r = 1; r <= reg.record_count(); ++r) {
       reg.go_to(r);
@@ -146,7 +146,7 @@ TEST_F(OpenSave, EveryStoredVariableSurvivesASaveAndALoad) {
                                            "DFRVARIV", "CPFDEPEN", "ESTATUS"};
   int k = 0;
   for (std::size_t i = 0; i < schema.size(); ++i) {
-    const decl::VarSpec& s = schema.spec(i);
+    const decl::VarDesc& s = schema.description(i);
     if (!s.stored || kept_by_save.count(s.name)) continue;
     ++k;
     switch (s.type) {
@@ -168,7 +168,7 @@ TEST_F(OpenSave, EveryStoredVariableSurvivesASaveAndALoad) {
   ASSERT_TRUE(decl::SALVATUDO(d, c, 1));
   ASSERT_TRUE(open(3));
   for (std::size_t i = 0; i < schema.size(); ++i) {
-    const decl::VarSpec& s = schema.spec(i);
+    const decl::VarDesc& s = schema.description(i);
     if (!s.stored || kept_by_save.count(s.name)) continue;
     EXPECT_EQ(d.vars.value(i), saved.value(i)) << s.name;
   }

@@ -72,7 +72,7 @@ std::set<std::string> marks_of(int table, const std::string& cpf) {
 
 // Tables whose second field is a text wide enough to hold a mark.
 bool second_field_is_text(int table) {
-  const store::FieldSpec& f = store::declaration_layout(table)[1];
+  const store::FieldLayout& f = store::declaration_layout(table)[1];
   return f.type == 'C' && f.length >= 8;
 }
 

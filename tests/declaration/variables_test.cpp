@@ -23,10 +23,10 @@ TEST(DeclarationVariables, EveryHandleOfTheProgramResolves) {
 TEST(DeclarationVariables, FieldsOfTheThreeTablesAreVariablesOfTheSameTypeAndWidth) {
   const VariableSchema& schema = VariableSchema::get();
   for (int table : {9, 1, 12}) {
-    for (const store::FieldSpec& f : store::declaration_layout(table)) {
+    for (const store::FieldLayout& f : store::declaration_layout(table)) {
       auto i = schema.find(f.name);
       ASSERT_TRUE(i) << f.name;
-      const decl::VarSpec& s = schema.spec(*i);
+      const decl::VarDesc& s = schema.description(*i);
       EXPECT_EQ(static_cast<char>(s.type), f.type) << "table " << table << " " << f.name;
       EXPECT_EQ(s.length, f.length) << "table " << table << " " << f.name;
       EXPECT_EQ(s.decimals, f.decimals) << "table " << table << " " << f.name;

@@ -15,7 +15,7 @@
 namespace {
 
 namespace k = platform::keys;
-using entry::BrowseSpec;
+using entry::BrowseDesc;
 using entry::Column;
 
 constexpr int kIncome = 22;  // work copy of table 02
@@ -24,8 +24,8 @@ constexpr int kTop = 2, kLeft = 0, kBottom = 20, kRight = 79;
 constexpr int kFirstDataRow = kTop + 2;
 constexpr int kText = 11;  // the asset description's column: "Item│Gr│Cd│"
 
-BrowseSpec company_income() {
-  return BrowseSpec{
+BrowseDesc company_income() {
+  return BrowseDesc{
       .number = 1,
       .table = kIncome,
       .columns = {{.heading = "Fonte pagadora", .field = "I1_2", .picture = "@S40"},
@@ -38,8 +38,8 @@ BrowseSpec company_income() {
       .footer_hint = 1};
 }
 
-BrowseSpec assets() {
-  return BrowseSpec{.number = 5,
+BrowseDesc assets() {
+  return BrowseDesc{.number = 5,
                     .table = kAssets,
                     .columns = {{.heading = "Item", .field = "I7_0", .picture = "@z 9999"},
                                 {.heading = "Gr", .field = "GRPO", .picture = "99"},
@@ -51,10 +51,10 @@ BrowseSpec assets() {
 
 class BrowseTest : public EntryTest {
  protected:
-  int run(const BrowseSpec& spec) {
+  int run(const BrowseDesc& description) {
     entry::EntryScope scope(context);
     entry::ScreenKeys keys;
-    return entry::CL5BROWSE(context, spec, kTop, kLeft, kBottom, kRight);
+    return entry::CL5BROWSE(context, description, kTop, kLeft, kBottom, kRight);
   }
   // The live rows of a work copy, in record order.
   std::vector<std::uint32_t> live_rows(int slot) {
@@ -214,9 +214,9 @@ TEST_F(BrowseTest, PagingStopsAtTheLastRowOutsideAppendMode) {
 TEST_F(BrowseTest, AWorkCopyRemovedByAnotherProcessIsToldAndNothingIsWritten) {
   std::uint32_t r = asset(10, "A");
   const std::string path = store::area(kAssets).path();
-  BrowseSpec spec = assets();
+  BrowseDesc description = assets();
   // Another process removes the work copy while the user types in a cell.
-  spec.columns[3].check = [path](entry::CellEdit&) {
+  description.columns[3].check = [path](entry::CellEdit&) {
     pid_t child = fork();
     if (child == 0) _exit(::unlink(path.c_str()) == 0 ? 0 : 1);
     int status = 0;
@@ -224,7 +224,7 @@ TEST_F(BrowseTest, AWorkCopyRemovedByAnotherProcessIsToldAndNothingIsWritten) {
     return true;
   };
   console.add_keys("END, TEXT:NOVO, ENTER, ESC");
-  EXPECT_EQ(run(spec), k::kEsc);
+  EXPECT_EQ(run(description), k::kEsc);
   EXPECT_NE(last_message_text().find("não existe mais"), std::string::npos);
   EXPECT_EQ(field_of(kAssets, r, "I7_2").substr(0, 4), "A   ");
   // Opening the browse again on the missing copy tells the same and does not open.
@@ -295,13 +295,13 @@ namespace {
 TEST_F(BrowseTest, FrozenColumnsStayWhileTheOthersPan) {
   add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "J"}, {"I1_11", "T"}, {"I1_2", "ACME"}, {"I1_4", "1"},
                     {"I1_5", "2"}, {"I1_6", "3"}, {"I1_12", "4"}, {"I1_17", "5"}});
-  BrowseSpec spec = company_income();
-  spec.frozen = 1;
-  spec.columns[0].picture = "@S40";
+  BrowseDesc description = company_income();
+  description.frozen = 1;
+  description.columns[0].picture = "@S40";
   for (const char* field : {"I1_5", "I1_6", "I1_12", "I1_17"})
-    spec.columns.push_back({.heading = field, .field = field, .picture = "@Ez 99,999,999.99"});
+    description.columns.push_back({.heading = field, .field = field, .picture = "@Ez 99,999,999.99"});
   console.add_keys("LEFT, LEFT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, ESC");
-  run(spec);
+  run(description);
   EXPECT_EQ(text_at(kFirstDataRow, 0, 4), "ACME");  // the frozen name is still shown
   std::string row = util::cp850_to_utf8(console.screen().row_text(kFirstDataRow));
   EXPECT_NE(row.find("5,00"), std::string::npos);  // the last column was panned in
@@ -320,12 +320,12 @@ TEST_F(BrowseTest, MostraRunsTheBrowseInAWindowAndPutsTheScreenBack) {
 
 TEST_F(BrowseTest, TheLookupKeyOnACellFillsItFromTheList) {
   std::uint32_t r = asset(10, "A");
-  BrowseSpec spec = assets();
-  spec.columns[3].lookup = [](entry::Browse&, entry::EditValue& v) { v.text = "CASA DA PRAIA"; };
+  BrowseDesc description = assets();
+  description.columns[3].lookup = [](entry::Browse&, entry::EditValue& v) { v.text = "CASA DA PRAIA"; };
   console.add_keys("END, ENTER");
   console.add_key(entry::kLookupKey);
   console.add_keys("ENTER, ESC");
-  run(spec);
+  run(description);
   EXPECT_EQ(field_of(kAssets, r, "I7_2").substr(0, 13), "CASA DA PRAIA");
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 namespace k = platform::keys;
 using entry::FormField;
-using entry::FormSpec;
+using entry::FormDesc;
 using util::Decimal;
 
 class FormTest : public EntryTest {
@@ -20,7 +20,7 @@ class FormTest : public EntryTest {
     declaration.nav.ALJ[6] = 2;
     declaration.nav.ACJ[6] = 10;
   }
-  int run(const FormSpec& form) {
+  int run(const FormDesc& form) {
     entry::EntryScope scope(context);
     entry::ScreenKeys keys;
     return entry::run_form(context, form);
@@ -37,7 +37,7 @@ class FormTest : public EntryTest {
 };
 
 TEST_F(FormTest, AFailingCheckKeepsTheCursorInTheFieldWithItsMessage) {
-  FormSpec form{.screen = 6,
+  FormDesc form{.screen = 6,
                 .fields = {{.variable = "CPFCONJU", .row = 1, .col = 20, .picture = "@R 999.999.999-99",
                             .label = "CPF do conjuge", .check = check_cpf},
                            {.variable = "I13_01", .row = 2, .col = 20, .picture = "@Ez 999,999,999.99"},
@@ -59,7 +59,7 @@ TEST_F(FormTest, AFailingCheckKeepsTheCursorInTheFieldWithItsMessage) {
 }
 
 TEST_F(FormTest, ValuesThePictureRefusesStayOutOfTheVariable) {
-  FormSpec form{.screen = 6,
+  FormDesc form{.screen = 6,
                 .fields = {{.variable = "I13_01", .row = 1, .col = 20, .picture = "@Ez 999,999.99"},
                            {.variable = "DATASAIDA", .row = 2, .col = 20, .picture = "@D"}}};
   // Eight whole digits do not fit "999,999.99"; the cursor stays until the value is mended.
@@ -80,7 +80,7 @@ TEST_F(FormTest, DisabledFieldsAreSkippedBothWaysAndAScreenKeyEndsTheForm) {
       return true;
     };
   };
-  FormSpec form{.screen = 6,
+  FormDesc form{.screen = 6,
                 .fields = {{.variable = "CPFCONJU", .row = 1, .col = 20, .check = note("A")},
                            {.variable = "NOMEAG", .row = 2, .col = 20, .enable = [](entry::EntryContext&) { return false; }},
                            {.variable = "I13_01", .row = 3, .col = 20, .picture = "@Ez 999,999.99", .check = note("C")}}};
@@ -97,7 +97,7 @@ TEST_F(FormTest, DisabledFieldsAreSkippedBothWaysAndAScreenKeyEndsTheForm) {
 TEST_F(FormTest, AScreenKeyOnARefusedValueDoesNotChangeTheScreen) {
   declaration.nav.TELA = 6;
   declaration.nav.OPCIR_1 = 61;
-  FormSpec form{.screen = 6,
+  FormDesc form{.screen = 6,
                 .fields = {{.variable = "CPFCONJU", .row = 1, .col = 20, .check = check_cpf}}};
   declaration.vars.set_text("CPFCONJU", "22222222222");
   console.add_keys("F7, ESC");
@@ -110,7 +110,7 @@ TEST_F(FormTest, AScreenKeyOnARefusedValueDoesNotChangeTheScreen) {
 }
 
 TEST_F(FormTest, CalculatorAndLookupKeysPutTheirResultIntoTheField) {
-  FormSpec form{.screen = 6,
+  FormDesc form{.screen = 6,
                 .fields = {{.variable = "I13_01", .row = 1, .col = 20, .picture = "@Ez 999,999.99"},
                            {.variable = "NOMEAG", .row = 2, .col = 20,
                             .lookup = [](entry::EntryContext&, entry::EditValue& v) { v.text = "ESCOLHIDO"; }}}};
@@ -128,7 +128,7 @@ TEST_F(FormTest, CalculatorAndLookupKeysPutTheirResultIntoTheField) {
 TEST_F(FormTest, ACalculatorResultIsAppendedToATextFieldAndADivisionByZeroWritesNothing) {
   declaration.vars.set_text("NOMEAG", "Total");
   declaration.vars.set_number("I13_01", 7);
-  FormSpec form{.screen = 6,
+  FormDesc form{.screen = 6,
                 .fields = {{.variable = "NOMEAG", .row = 1, .col = 20},
                            {.variable = "I13_01", .row = 2, .col = 20, .picture = "@Ez 999,999.99"}}};
   console.add_keys("ALT+S, TEXT:40+2=");

@@ -23,8 +23,8 @@ class GridTest : public EntryTest {
     for (const char* m : months) cells.push_back({m, ""});
   }
   // The monthly-values window: months 1-12 editable, the total row kept by the grid's rule.
-  entry::GridSpec monthly(int number) {
-    return entry::GridSpec{
+  entry::GridDesc monthly(int number) {
+    return entry::GridDesc{
         .number = number,
         .TAB_DESC = {"Mes", "Valor"},
         .TAB_MASC = {"@!", kMoney},
@@ -36,10 +36,10 @@ class GridTest : public EntryTest {
           g.cells()[12][1] = util::TRANSFORM(total, kMoney);
         }};
   }
-  int run(const entry::GridSpec& spec) {
+  int run(const entry::GridDesc& description) {
     entry::EntryScope scope(context);
     entry::ScreenKeys keys;
-    return entry::MBROWSE(context, spec, cells, kTop, kLeft, kTop + 16, kLeft + 40);
+    return entry::MBROWSE(context, description, cells, kTop, kLeft, kTop + 16, kLeft + 40);
   }
   entry::GridCells cells;
 };

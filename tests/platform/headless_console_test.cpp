@@ -66,8 +66,8 @@ TEST(HeadlessConsole, PushedKeysComeFirstAndTypeaheadCanBeCleared) {
 
 TEST(HeadlessConsole, WindowsStackAndControlsGoWithTheirWindow) {
   HeadlessConsole c;
-  int a = c.open_window(WindowSpec{Rect{1, 1, 5, 20}, "A", false, false, true, 0x70, ""});
-  int b = c.open_window(WindowSpec{Rect{2, 2, 6, 30}, "B", false, false, true, 0x70, ""});
+  int a = c.open_window(WindowDesc{Rect{1, 1, 5, 20}, "A", false, false, true, 0x70, ""});
+  int b = c.open_window(WindowDesc{Rect{2, 2, 6, 30}, "B", false, false, true, 0x70, ""});
   EXPECT_EQ(c.active_window(), b);
   int button = c.create_button(b, Rect{5, 3, 5, 14}, "Ok");
   c.close_window(b);

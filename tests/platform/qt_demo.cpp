@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
                          {"31/05/2023", "", 0}});
     draw(c);
     if (dialog) {
-      platform::WindowSpec desc;
+      platform::WindowDesc desc;
       desc.cells = Rect{12, 15, 20, 64};
       desc.title = util::utf8_to_cp1252("Atenção");
       desc.close_box = true;

@@ -74,8 +74,8 @@ void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& 
   });
 }
 
-WindowSpec window_at(const Rect& cells) {
-  WindowSpec desc;
+WindowDesc window_at(const Rect& cells) {
+  WindowDesc desc;
   desc.cells = cells;
   return desc;
 }
@@ -437,7 +437,7 @@ TEST(QtFrontEnd, CellsArePaintedInTheirColoursAndLinesJoinAcrossCells) {
 
 TEST(QtFrontEnd, DialogWindowsButtonsCloseBoxesAndMouseClicks) {
   run([&](Console& c) {
-    WindowSpec desc;
+    WindowDesc desc;
     desc.cells = Rect{5, 10, 15, 60};
     desc.title = util::utf8_to_cp1252("Título");
     desc.close_box = true;
@@ -522,7 +522,7 @@ TEST(QtFrontEnd, DialogWindowsButtonsCloseBoxesAndMouseClicks) {
     EXPECT_EQ(e.code, 2001);
 
     // Stacking: the newest is active; closing it gives the activity back.
-    WindowSpec second;
+    WindowDesc second;
     second.cells = Rect{8, 20, 12, 50};
     const int h2 = c.open_window(second);
     EXPECT_EQ(c.active_window(), h2);

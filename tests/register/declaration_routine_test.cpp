@@ -20,14 +20,14 @@ class DeclarationRoutineTest : public RegisterTest {
   }
   // A field of the taxpayer's register entry as stored.
   std::string entry(const std::string& cpf, const char* field) {
-    store::Table t(store::resolve_path_nocase(store::table_path(store::table_spec(9, "23", "00"))),
+    store::Table t(store::resolve_path_nocase(store::table_path(store::catalog_entry(9, "23", "00"))),
                    store::OpenMode::kReadOnly);
     for (t.go_top(); !t.eof(); t.skip())
       if (t.get_text("CPF") == cpf) return t.get_text(field);
     return "(none)";
   }
   std::size_t rows_in(int table, const std::string& cpf) {
-    store::Table t(store::resolve_path_nocase(store::table_path(store::table_spec(table, "23", "00"))),
+    store::Table t(store::resolve_path_nocase(store::table_path(store::catalog_entry(table, "23", "00"))),
                    store::OpenMode::kReadOnly);
     std::size_t n = 0;
     for (t.go_top(); !t.eof(); t.skip()) n += t.get_text("CPF") == cpf && !t.deleted();

@@ -28,7 +28,7 @@ class FoldersTest : public RegisterTest {
     store::area(42).unlock_all();
     store::close_slot(42);
     // The folder list: both folders, none marked.
-    store::CRIA(50, store::table_path(store::table_spec(50, "23", "00")));
+    store::CRIA(50, store::table_path(store::catalog_entry(50, "23", "00")));
     ASSERT_TRUE(store::ABERTURA(50));
     store::area(50).zap();  // opening an empty list put the base folder in
     for (const std::string& folder : {(dir / "dados").string(), second}) {

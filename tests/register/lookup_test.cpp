@@ -60,7 +60,7 @@ TEST_F(LookupTest, ListOfTheFieldBeingEditedFillsIt) {
 }
 
 TEST_F(LookupTest, CodeTablesGiveTheirCode) {
-  store::CRIA(60, store::table_path(store::table_spec(60, "23", "00")));
+  store::CRIA(60, store::table_path(store::catalog_entry(60, "23", "00")));
   ASSERT_TRUE(store::ABERTURA(60));
   for (auto [code, name] : {std::pair{"105", "BRASIL"}, std::pair{"023", "ALEMANHA"}, std::pair{"249", "ESTADOS UNIDOS"}}) {
     ASSERT_TRUE(store::ADD_REC(5));

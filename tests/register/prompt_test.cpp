@@ -168,10 +168,10 @@ TEST_F(PromptTest, RecoverTakesTheLastCpfOfThisTerminal) {
   EXPECT_FALSE(choice.chosen);
   EXPECT_EQ(last_message_text(), "Impossível recuperar o último CPF.");
   // The work copy of the register left by an interrupted opening.
-  auto spec = store::work_copy_spec(9, "00");
-  store::CRIA(9, store::table_path(spec));
+  auto description = store::work_copy_entry(9, "00");
+  store::CRIA(9, store::table_path(description));
   {
-    store::Table copy(store::table_path(spec), store::OpenMode::kExclusive);
+    store::Table copy(store::table_path(description), store::OpenMode::kExclusive);
     ASSERT_TRUE(copy.append());
     copy.put_text("CPF", "98765432100");
     copy.put_text("NOMECONTR", "ZULMIRA COSTA");

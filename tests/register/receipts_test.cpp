@@ -176,7 +176,7 @@ class CorrectedTaxTest : public RegisterTest {
  protected:
   void SetUp() override {
     RegisterTest::SetUp();
-    store::CRIA(51, store::table_path(store::table_spec(51, "23", "00")));
+    store::CRIA(51, store::table_path(store::catalog_entry(51, "23", "00")));
     ASSERT_TRUE(store::ABERTURA(51));
     for (auto [month, rate] : {std::pair{"202305", "1.12"}, std::pair{"202306", "0.75"}, std::pair{"202307", "0.75"}}) {
       ASSERT_TRUE(store::ADD_REC(5));

@@ -15,7 +15,7 @@ class RegisterTest : public MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     // The status list comes with the installation; the test writes its own.
-    store::CRIA(66, store::table_path(store::table_spec(66, "23", "00")));
+    store::CRIA(66, store::table_path(store::catalog_entry(66, "23", "00")));
     ASSERT_TRUE(store::ABERTURA(66));
     for (auto [code, text] : {std::pair{2, "Em andamento"}, std::pair{7, "Transmitida"}}) {
       ASSERT_TRUE(store::ADD_REC(5));

@@ -135,7 +135,7 @@ void make_register(const std::string& root) {
 }
 
 std::string register_path() {
-  return store::resolve_path_nocase(store::table_path(store::table_spec(9, "23", "00")));
+  return store::resolve_path_nocase(store::table_path(store::catalog_entry(9, "23", "00")));
 }
 
 // The register entry's field, as stored.

@@ -146,7 +146,7 @@ TEST_F(ReferenceTablesTest, IndexesHaveTheCatalogueKeys) {
   shell::install_reference_tables(data);
   std::string files, expected;
   for (const auto& [number, name] : kSupplied) {
-    store::TableSpec desc = store::table_spec(number, "23", "00", name == "ECACIDAD" ? 44 : 0);
+    store::CatalogEntry desc = store::catalog_entry(number, "23", "00", name == "ECACIDAD" ? 44 : 0);
     for (const auto& index : desc.indexes) {
       std::string cdx = index.file + ".cdx";
       ASSERT_TRUE(fs::exists(file(cdx))) << cdx;

@@ -65,7 +65,7 @@ TEST_P(CdxModelTest, RandomChangesKeepTheTreeEqualToTheModel) {
   std::mt19937 rng(12345);
   {
     auto file = CdxFile::create(path);
-    CdxTagSpec tag_def{"T", "KEY", "", kind.type, kind.key_length, kind.descending, kind.unique};
+    CdxTagDesc tag_def{"T", "KEY", "", kind.type, kind.key_length, kind.descending, kind.unique};
     CdxTag& tag = file->add_tag(tag_def);
     std::vector<std::pair<std::string, std::uint32_t>> present;
     std::uint32_t next_recno = 1;
@@ -185,7 +185,7 @@ TEST(CdxTree, BulkBuildEqualsInsertsAndIsReadByPerl) {
     included[static_cast<std::size_t>(r)] = r % 3 != 0;
   }
   const std::string built = dir.file("built.cdx"), grown = dir.file("grown.cdx");
-  const CdxTagSpec specs[] = {
+  const CdxTagDesc descriptions[] = {
       {"NOME", "UPPER(NOME)", "", KeyType::kCharacter, 20, false, false},
       {"NOMED", "UPPER(NOME)", "", KeyType::kCharacter, 20, true, false},
       {"CODIGO", "CODIGO", "", KeyType::kNumeric, 8, false, false},
@@ -195,7 +195,7 @@ TEST(CdxTree, BulkBuildEqualsInsertsAndIsReadByPerl) {
   {
     auto b = CdxFile::create(built);
     auto g = CdxFile::create(grown);
-    for (const CdxTagSpec& s : specs) {
+    for (const CdxTagDesc& s : descriptions) {
       CdxTag& tb = b->add_tag(s);
       CdxTag& tg = g->add_tag(s);
       const bool numeric = s.key_type == KeyType::kNumeric;
@@ -231,7 +231,7 @@ TEST(CdxTree, BulkBuildEqualsInsertsAndIsReadByPerl) {
   if (!cdxtest::have_perl_reader()) return;
   std::string tags = cdxtest::run("/usr/bin/index_dump --type=char '" + built + "'");
   EXPECT_EQ(tags, "CODIGO\nCODU\nNOME\nNOMED\nPAIRS\nPARTE\n");
-  for (const CdxTagSpec& s : specs) {
+  for (const CdxTagDesc& s : descriptions) {
     SCOPED_TRACE(s.name);
     CdxTag* t = b->tag(s.name);
     // The reader walks the stored order: a descending tag's is its walk backwards.

@@ -17,7 +17,7 @@
 namespace store {
 
 // Readable failures: "VAL_USA12 N 10,4".
-void PrintTo(const FieldSpec& f, std::ostream* os) {
+void PrintTo(const FieldLayout& f, std::ostream* os) {
   *os << f.name << ' ' << f.type << ' ' << f.length << ',' << f.decimals;
 }
 
@@ -36,19 +36,19 @@ std::vector<int> numbers_with_layout() {
 }
 
 // Bytes of a record: the deletion flag and every field.
-int record_length(const std::vector<FieldSpec>& fields) {
+int record_length(const std::vector<FieldLayout>& fields) {
   int total = 1;
-  for (const FieldSpec& f : fields) total += f.length;
+  for (const FieldLayout& f : fields) total += f.length;
   return total;
 }
 
-int index_of(const std::vector<FieldSpec>& fields, const std::string& name) {
+int index_of(const std::vector<FieldLayout>& fields, const std::string& name) {
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (fields[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
-std::vector<std::string> names_from(const std::vector<FieldSpec>& fields, const std::string& first,
+std::vector<std::string> names_from(const std::vector<FieldLayout>& fields, const std::string& first,
                                     std::size_t count) {
   std::vector<std::string> out;
   int i = index_of(fields, first);
@@ -65,10 +65,10 @@ void expect_run(int table, const std::vector<std::string>& expected) {
   EXPECT_EQ(names_from(layout_of(table), expected.front(), expected.size()), expected);
 }
 
-FieldSpec field(int table, const std::string& name) {
+FieldLayout field(int table, const std::string& name) {
   const auto& fields = layout_of(table);
   int i = index_of(fields, name);
-  return i < 0 ? FieldSpec{} : fields[static_cast<std::size_t>(i)];
+  return i < 0 ? FieldLayout{} : fields[static_cast<std::size_t>(i)];
 }
 
 std::string upper(std::string s) {
@@ -104,10 +104,10 @@ std::vector<std::string> key_fields(const std::string& key, std::vector<std::str
   return out;
 }
 
-std::vector<FieldDesc> descs(const std::vector<FieldSpec>& fields) {
+std::vector<FieldDesc> descs(const std::vector<FieldLayout>& fields) {
   std::vector<FieldDesc> out;
   int offset = 1;
-  for (const FieldSpec& f : fields) {
+  for (const FieldLayout& f : fields) {
     out.push_back({f.name, f.type, f.length, f.decimals, offset});
     offset += f.length;
   }
@@ -230,7 +230,7 @@ TEST(Layouts, FieldsAreValidDbfFieldsWithUniqueNames) {
     const auto& fields = layout_of(n);
     ASSERT_FALSE(fields.empty());
     std::set<std::string> names;
-    for (const FieldSpec& f : fields) {
+    for (const FieldLayout& f : fields) {
       SCOPED_TRACE(f.name);
       EXPECT_FALSE(f.name.empty());
       EXPECT_LE(f.name.size(), 10u);
@@ -251,7 +251,7 @@ TEST(Layouts, FieldsAreValidDbfFieldsWithUniqueNames) {
     }
     // Every declaration table starts with the taxpayer's CPF.
     if (n <= 21) {
-      EXPECT_EQ(fields.front(), (FieldSpec{"CPF", 'C', 11, 0}));
+      EXPECT_EQ(fields.front(), (FieldLayout{"CPF", 'C', 11, 0}));
     }
   }
 }
@@ -267,10 +267,10 @@ TEST(Layouts, TableOneInterleavesExemptAndExclusiveLines) {
   expect_run(1, {"MEEIRO", "I13_01", "I13_02"});
   expect_run(1, {"I13_50", "I13_51", "IR_EXTER"});
   EXPECT_EQ(t.back().name, "NOVREG");
-  EXPECT_EQ(field(1, "I4_12"), (FieldSpec{"I4_12", 'N', 15, 2}));
-  EXPECT_EQ(field(1, "DESPALIM"), (FieldSpec{"DESPALIM", 'N', 1, 0}));
-  EXPECT_EQ(field(1, "DATAPARTI2"), (FieldSpec{"DATAPARTI2", 'D', 8, 0}));
-  EXPECT_EQ(field(1, "SO_REC"), (FieldSpec{"SO_REC", 'L', 1, 0}));
+  EXPECT_EQ(field(1, "I4_12"), (FieldLayout{"I4_12", 'N', 15, 2}));
+  EXPECT_EQ(field(1, "DESPALIM"), (FieldLayout{"DESPALIM", 'N', 1, 0}));
+  EXPECT_EQ(field(1, "DATAPARTI2"), (FieldLayout{"DATAPARTI2", 'D', 8, 0}));
+  EXPECT_EQ(field(1, "SO_REC"), (FieldLayout{"SO_REC", 'L', 1, 0}));
 }
 
 TEST(Layouts, MonthlyRulesAtTheirBoundaries) {
@@ -280,13 +280,13 @@ TEST(Layouts, MonthlyRulesAtTheirBoundaries) {
   EXPECT_EQ(layout_of(2).back().name, "I1_612");
   // Table 06: N 14,2 monthly amounts.
   expect_run(6, {"I6_9", "I6_401", "I6_402"});
-  EXPECT_EQ(layout_of(6).back(), (FieldSpec{"I6_412", 'N', 14, 2}));
+  EXPECT_EQ(layout_of(6).back(), (FieldLayout{"I6_412", 'N', 14, 2}));
   // Table 07: ten columns per month after MOV_ACAO.
   expect_run(7, {"MOV_ACAO", "REC_MES01", "VAL_TRI01", "DIA_REC01", "IMP_DEV01", "IMP_PAG01",
                  "IMP_LEI01", "REC_USA01", "VAL_USA01", "VAL_COR01", "VAL_A3101", "REC_MES02"});
   EXPECT_EQ(layout_of(7).back().name, "VAL_A3112");
-  EXPECT_EQ(field(7, "DIA_REC05"), (FieldSpec{"DIA_REC05", 'N', 2, 0}));
-  EXPECT_EQ(field(7, "VAL_USA12"), (FieldSpec{"VAL_USA12", 'N', 10, 4}));
+  EXPECT_EQ(field(7, "DIA_REC05"), (FieldLayout{"DIA_REC05", 'N', 2, 0}));
+  EXPECT_EQ(field(7, "VAL_USA12"), (FieldLayout{"VAL_USA12", 'N', 10, 4}));
   // Table 12: month by month, seven columns each, thirteen rows.
   expect_run(12, {"CPFDEPEN", "I2_101", "I2_201", "I2_301", "I2_401", "I2_501", "I2_601",
                   "I2_701", "I2_102"});
@@ -305,14 +305,14 @@ TEST(Layouts, RuralTotalsRules) {
   expect_run(15, {"I4R_07", "I5_08", "I5_09", "I5_10", "I6_10", "OPT_20", "OPT_20E", "I7_1A"});
   expect_run(15, {"I7_1A", "I7_1B", "I7_1C", "I7_1S", "I7_1V1", "I7_2A"});
   expect_run(15, {"I7_5S", "I7_5V1", "I7_V1", "SO_TOTAL"});
-  EXPECT_EQ(field(15, "I7_3V1"), (FieldSpec{"I7_3V1", 'N', 6, 0}));
-  EXPECT_EQ(field(15, "I7_V1"), (FieldSpec{"I7_V1", 'C', 22, 0}));
+  EXPECT_EQ(field(15, "I7_3V1"), (FieldLayout{"I7_3V1", 'N', 6, 0}));
+  EXPECT_EQ(field(15, "I7_V1"), (FieldLayout{"I7_V1", 'C', 22, 0}));
   EXPECT_EQ(layout_of(15).back().name, "FONE_CONT");
 }
 
 TEST(Layouts, RegisterKeepsTheLongRuralAbroadFlagToTenCharacters) {
   expect_run(9, {"ATV_BRASIL", "AGRIX_EXTE", "E_INVALIDO"});
-  EXPECT_EQ(field(9, "AGRIX_EXTE"), (FieldSpec{"AGRIX_EXTE", 'C', 1, 0}));
+  EXPECT_EQ(field(9, "AGRIX_EXTE"), (FieldLayout{"AGRIX_EXTE", 'C', 1, 0}));
 }
 
 TEST(Layouts, UpgradeMarkersBelongToTheNewestLayouts) {
@@ -343,10 +343,10 @@ TEST(TableCatalog, IndexKeysReferToFieldsOfTheirTable) {
   for (int n = 22; n <= 41; ++n) numbers.push_back(n);
   numbers.insert(numbers.end(), kSupplied.begin(), kSupplied.end());
   for (int n : numbers) {
-    TableSpec desc = table_spec(n, "23", "04");
+    CatalogEntry desc = catalog_entry(n, "23", "04");
     if (desc.number == 0) continue;
     const auto& fields = layout_of(n);
-    for (const IndexFileSpec& index : desc.indexes) {
+    for (const IndexFileEntry& index : desc.indexes) {
       SCOPED_TRACE("table " + std::to_string(n) + " key " + index.key);
       std::vector<std::string> functions;
       std::vector<std::string> used = key_fields(index.key, &functions);
@@ -367,7 +367,7 @@ TEST(TableCatalog, KeyLengthsOfTheDeclarationTables) {
   const Case cases[] = {{4, 0, 15}, {5, 0, 15}, {6, 0, 13}, {9, 1, 53}, {15, 0, 12},
                         {19, 0, 20}, {20, 1, 29}, {21, 1, 30}};
   for (const Case& c : cases) {
-    TableSpec desc = table_spec(c.table, "23", "01");
+    CatalogEntry desc = catalog_entry(c.table, "23", "01");
     ASSERT_LT(c.index, desc.indexes.size());
     auto key = KeyExpression::parse(desc.indexes[c.index].key, descs(layout_of(c.table)));
     EXPECT_EQ(key.type(), KeyType::kCharacter) << c.table;
@@ -376,7 +376,7 @@ TEST(TableCatalog, KeyLengthsOfTheDeclarationTables) {
 }
 
 TEST(TableCatalog, DeclarationTables) {
-  TableSpec reg = table_spec(9, "23", "04");
+  CatalogEntry reg = catalog_entry(9, "23", "04");
   EXPECT_EQ(reg.number, 9);
   EXPECT_EQ(reg.file, "IMP0923");
   EXPECT_EQ(reg.mode, CatalogOpen::Shared);
@@ -405,7 +405,7 @@ TEST(TableCatalog, DeclarationTables) {
       {20, {"CPF", "CPF+CPFHERDE"}}, {21, {"CPF", "NOM_BANCO", "COD_CONTA"}},
   };
   for (const Case& c : cases) {
-    TableSpec desc = table_spec(c.table, "22", "01");
+    CatalogEntry desc = catalog_entry(c.table, "22", "01");
     SCOPED_TRACE(desc.file);
     std::string nn = (c.table < 10 ? "0" : "") + std::to_string(c.table);
     EXPECT_EQ(desc.file, "IMP" + nn + "22");
@@ -417,13 +417,13 @@ TEST(TableCatalog, DeclarationTables) {
     }
   }
   // Tables 10 and 21 announce their creation without the year.
-  EXPECT_EQ(table_spec(10, "23", "01").created_message, "Criando IMP10.DBF");
-  EXPECT_EQ(table_spec(21, "23", "01").created_message, "Criando IMP21.DBF");
-  EXPECT_EQ(table_spec(20, "23", "01").created_message, "Criando IMP2023.DBF");
+  EXPECT_EQ(catalog_entry(10, "23", "01").created_message, "Criando IMP10.DBF");
+  EXPECT_EQ(catalog_entry(21, "23", "01").created_message, "Criando IMP21.DBF");
+  EXPECT_EQ(catalog_entry(20, "23", "01").created_message, "Criando IMP2023.DBF");
 }
 
 TEST(TableCatalog, WorkCopies) {
-  TableSpec assets = table_spec(24, "23", "04");
+  CatalogEntry assets = catalog_entry(24, "23", "04");
   EXPECT_EQ(assets.number, 24);
   EXPECT_EQ(assets.file, "TMP_0404");
   EXPECT_TRUE(assets.in_work_folder);
@@ -434,34 +434,34 @@ TEST(TableCatalog, WorkCopies) {
   EXPECT_EQ(assets.indexes[0].key, "str(I7_0)");
   EXPECT_TRUE(assets.created_message.empty());
 
-  EXPECT_EQ(table_spec(29, "23", "12").file, "TMP_0912");
-  EXPECT_EQ(table_spec(27, "23", "12").indexes.at(0).key,
+  EXPECT_EQ(catalog_entry(29, "23", "12").file, "TMP_0912");
+  EXPECT_EQ(catalog_entry(27, "23", "12").indexes.at(0).key,
             "STRZERO(BEM_NRO,2)+STRZERO(RVAR_NRO,2)+DAY_TRADE");
-  EXPECT_EQ(table_spec(31, "23", "12").indexes.at(0).key, "codERR");
-  EXPECT_EQ(table_spec(35, "23", "12").indexes.at(0).key, "cpf+ATV_BRASIL");
+  EXPECT_EQ(catalog_entry(31, "23", "12").indexes.at(0).key, "codERR");
+  EXPECT_EQ(catalog_entry(35, "23", "12").indexes.at(0).key, "cpf+ATV_BRASIL");
   // Table 13 is edited in place: no work copy.
-  EXPECT_EQ(table_spec(33, "23", "04").number, 0);
-  EXPECT_EQ(work_copy_spec(13, "04").number, 0);
+  EXPECT_EQ(catalog_entry(33, "23", "04").number, 0);
+  EXPECT_EQ(work_copy_entry(13, "04").number, 0);
   // Work copies of 01 and 21 live in slots 21 and 41.
-  TableSpec first = work_copy_spec(1, "04");
+  CatalogEntry first = work_copy_entry(1, "04");
   EXPECT_EQ(first.number, 21);
   EXPECT_EQ(first.file, "TMP_0104");
   EXPECT_EQ(first.indexes.at(0).key, "cpf");
-  TableSpec last = work_copy_spec(21, "04");
+  CatalogEntry last = work_copy_entry(21, "04");
   EXPECT_EQ(last.number, 41);
   EXPECT_EQ(last.file, "TMP_2104");
   for (int n = 2; n <= 20; ++n) {
     if (n == 13) continue;
-    TableSpec a = table_spec(n + 20, "23", "07");
-    TableSpec b = work_copy_spec(n, "07");
+    CatalogEntry a = catalog_entry(n + 20, "23", "07");
+    CatalogEntry b = work_copy_entry(n, "07");
     EXPECT_EQ(a.number, b.number);
     EXPECT_EQ(a.file, b.file);
   }
-  for (int n : {0, 22, -1}) EXPECT_EQ(work_copy_spec(n, "04").number, 0);
+  for (int n : {0, 22, -1}) EXPECT_EQ(work_copy_entry(n, "04").number, 0);
 }
 
 TEST(TableCatalog, SlotFortyOneOpensTheFileTheCallerNames) {
-  TableSpec desc = table_spec(41, "23", "04");
+  CatalogEntry desc = catalog_entry(41, "23", "04");
   EXPECT_EQ(desc.number, 41);
   EXPECT_TRUE(desc.caller_names_file);
   EXPECT_TRUE(desc.file.empty());
@@ -470,7 +470,7 @@ TEST(TableCatalog, SlotFortyOneOpensTheFileTheCallerNames) {
   EXPECT_EQ(desc.indexes[0].key, "CPF");
   EXPECT_EQ(desc.indexes[1].key, "NOM_BANCO");
   EXPECT_EQ(desc.indexes[2].key, "COD_CONTA");
-  EXPECT_FALSE(table_spec(21, "23", "04").caller_names_file);
+  EXPECT_FALSE(catalog_entry(21, "23", "04").caller_names_file);
 }
 
 TEST(TableCatalog, OfficeTables) {
@@ -528,7 +528,7 @@ TEST(TableCatalog, OfficeTables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("table " + std::to_string(c.number));
-    TableSpec desc = table_spec(c.number, "23", "07");
+    CatalogEntry desc = catalog_entry(c.number, "23", "07");
     EXPECT_EQ(desc.number, c.number);
     EXPECT_EQ(desc.file, c.file);
     EXPECT_EQ(desc.mode, c.mode);
@@ -542,10 +542,10 @@ TEST(TableCatalog, OfficeTables) {
     EXPECT_EQ(desc.created_message, c.number == 50 ? "Criando DIRETOR.DBF" : "");
     EXPECT_EQ(desc.only_when_present, c.number == 45);
   }
-  EXPECT_EQ(table_spec(75, "23", "07", 44).file, "ECACIDAD");
-  EXPECT_EQ(table_spec(75, "23", "07", 43).file, "IDOCIDAD");
-  EXPECT_EQ(table_spec(50, "23", "04").file, "DIRET04");
-  for (int n : {0, 71, 81, 93, 95, 100, -1}) EXPECT_EQ(table_spec(n, "23", "04").number, 0) << n;
+  EXPECT_EQ(catalog_entry(75, "23", "07", 44).file, "ECACIDAD");
+  EXPECT_EQ(catalog_entry(75, "23", "07", 43).file, "IDOCIDAD");
+  EXPECT_EQ(catalog_entry(50, "23", "04").file, "DIRET04");
+  for (int n : {0, 71, 81, 93, 95, 100, -1}) EXPECT_EQ(catalog_entry(n, "23", "04").number, 0) << n;
 }
 
 // A table either comes with the program (and has its reference layout, filled from the
@@ -553,13 +553,13 @@ TEST(TableCatalog, OfficeTables) {
 TEST(TableCatalog, SuppliedTablesHaveAReferenceLayoutAndNoOfficeLayout) {
   for (int n : kSupplied) {
     SCOPED_TRACE("table " + std::to_string(n));
-    TableSpec desc = table_spec(n, "23", "01");
+    CatalogEntry desc = catalog_entry(n, "23", "01");
     EXPECT_TRUE(desc.supplied);
     EXPECT_TRUE(office_layout(n).empty());
     ASSERT_FALSE(reference_layout(n).empty());
     EXPECT_EQ(layout_of(n), reference_layout(n));
     std::set<std::string> names;
-    for (const FieldSpec& f : reference_layout(n)) {
+    for (const FieldLayout& f : reference_layout(n)) {
       EXPECT_TRUE(names.insert(f.name).second) << "duplicate field " << f.name;
       EXPECT_LE(f.name.size(), 10u);
       EXPECT_TRUE(f.type == 'C' || f.type == 'N' || (f.type == 'M' && f.length == 10)) << f.name;
@@ -569,11 +569,11 @@ TEST(TableCatalog, SuppliedTablesHaveAReferenceLayoutAndNoOfficeLayout) {
     }
   }
   for (int n : numbers_with_layout()) {
-    EXPECT_FALSE(table_spec(n, "23", "01").supplied) << n;
+    EXPECT_FALSE(catalog_entry(n, "23", "01").supplied) << n;
     EXPECT_TRUE(reference_layout(n).empty()) << n;
   }
   for (int n = 42; n <= 94; ++n) {
-    TableSpec desc = table_spec(n, "23", "01");
+    CatalogEntry desc = catalog_entry(n, "23", "01");
     if (desc.number == 0) continue;
     EXPECT_NE(desc.supplied, !office_layout(n).empty()) << n;
   }
@@ -585,7 +585,7 @@ TEST(Layouts, ReferenceFieldsMatchTheFieldsTheyFill) {
   struct Case {
     int table;
     const char* field;
-    FieldSpec expected;
+    FieldLayout expected;
   };
   const Case cases[] = {
       {64, "NROMUNI", {"NROMUNI", 'C', 4, 0}},     {64, "MUNICIPIO", {"MUNICIPIO", 'C', 30, 0}},
@@ -612,7 +612,7 @@ std::string fields_read_back(const std::vector<int>& numbers, std::string* expec
     std::string path = dir / ("T" + std::to_string(n) + ".DBF");
     Table::create(path, descs(layout_of(n)));
     files += " " + path;
-    for (const FieldSpec& f : layout_of(n))
+    for (const FieldLayout& f : layout_of(n))
       *expected += std::to_string(n) + " " + f.name + " " + f.type + " " +
                    std::to_string(f.length) + " " + std::to_string(f.decimals) + "\n";
   }
@@ -634,7 +634,7 @@ for path in sys.argv[1:]:
 bool has_wide_text(int n) {
   const auto& fields = layout_of(n);
   return std::any_of(fields.begin(), fields.end(),
-                     [](const FieldSpec& f) { return f.type == 'C' && f.length > 254; });
+                     [](const FieldLayout& f) { return f.type == 'C' && f.length > 254; });
 }
 
 // Every layout written as a real table reads back with the same fields in an

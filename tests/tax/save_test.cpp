@@ -15,8 +15,8 @@ namespace {
 struct Stored {
   std::unique_ptr<store::Table> table;
   Stored(const std::string& folder, int number, const std::string& cpf, int nth = 1) {
-    store::TableSpec spec = store::table_spec(number, "23", "00");
-    table = std::make_unique<store::Table>(store::resolve_path_nocase(folder + "/" + spec.file + ".dbf"),
+    store::CatalogEntry description = store::catalog_entry(number, "23", "00");
+    table = std::make_unique<store::Table>(store::resolve_path_nocase(folder + "/" + description.file + ".dbf"),
                                            store::OpenMode::kReadOnly);
     int seen = 0;
     for (std::uint32_t r = 1; r <= table->record_count(); ++r) {

@@ -29,7 +29,7 @@ struct PaymentRow {
   std::string non_deductible = "0";
 };
 
-struct IncomeRowSpec {
+struct IncomeRowDesc {
   std::string kind;
   std::string contribution;
 };
@@ -41,7 +41,7 @@ struct Taxpayer {
   Fields reg = {};  // table 09 (besides CPF and name)
   std::vector<PersonRow> people = {};
   std::vector<PaymentRow> payments = {};
-  std::vector<IncomeRowSpec> income = {};
+  std::vector<IncomeRowDesc> income = {};
 };
 
 // Writes one value into a field by the field's type (numbers as decimal text, dates as
@@ -99,7 +99,7 @@ class DataFolder {
     for (const PaymentRow& r : p.payments)
       add_row(6, p.cpf, {{"I6_3", std::to_string(r.code)}, {"I6_6", std::to_string(r.person)},
                          {"I6_4", r.paid}, {"I6_5", r.non_deductible}});
-    for (const IncomeRowSpec& r : p.income) add_row(2, p.cpf, {{"I1_1", r.kind}, {"I1_6", r.contribution}});
+    for (const IncomeRowDesc& r : p.income) add_row(2, p.cpf, {{"I1_1", r.kind}, {"I1_6", r.contribution}});
   }
 
  private:

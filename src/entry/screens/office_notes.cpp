@@ -29,8 +29,8 @@ bool warnings_keys(Browse& browse, int key) {
 
 }  // namespace
 
-const BrowseSpec& program_warnings() {
-  static const BrowseSpec spec{
+const BrowseDesc& program_warnings() {
+  static const BrowseDesc description{
       .number = 11,
       .table = kNotesTable,
       .columns = {{.heading = "  Avisos do programa . Para notas pessoais use o TAB", .field = "OBSERV",
@@ -42,11 +42,11 @@ const BrowseSpec& program_warnings() {
       .footer_hint = 18,
       .keys = warnings_keys,
   };
-  return spec;
+  return description;
 }
 
-const BrowseSpec& personal_notes() {
-  static const BrowseSpec spec{
+const BrowseDesc& personal_notes() {
+  static const BrowseDesc description{
       .number = 11,
       .table = kNotesTable,
       .columns = {{.heading = "  Notas Pessoais", .field = "NOTAS", .picture = "@S70"},
@@ -56,7 +56,7 @@ const BrowseSpec& personal_notes() {
       .insert = InsertRule::kOpenRow,
       .footer_hint = 18,
   };
-  return spec;
+  return description;
 }
 
 void draw_office_notes(EntryContext& context) {

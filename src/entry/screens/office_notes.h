@@ -8,8 +8,8 @@
 
 namespace entry::screens {
 
-const BrowseSpec& program_warnings();
-const BrowseSpec& personal_notes();
+const BrowseDesc& program_warnings();
+const BrowseDesc& personal_notes();
 
 void draw_office_notes(EntryContext& context);
 void run_office_notes(EntryContext& context);

@@ -182,8 +182,8 @@ void Desk::resizeEvent(QResizeEvent* event) {
 
 // ---------------------------------------------------------------- DialogFrame
 
-DialogFrame::DialogFrame(MainWindow& owner, int handle, const WindowSpec& desc, QWidget* parent)
-    : QFrame(parent), owner_(owner), handle_(handle), spec_(desc) {
+DialogFrame::DialogFrame(MainWindow& owner, int handle, const WindowDesc& desc, QWidget* parent)
+    : QFrame(parent), owner_(owner), handle_(handle), description_(desc) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(2);
   setAutoFillBackground(true);
@@ -219,13 +219,13 @@ DialogFrame::DialogFrame(MainWindow& owner, int handle, const WindowSpec& desc, 
 
 void DialogFrame::recolour() {
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, owner_.colour(spec_.colour >> 4));
+  pal.setColor(QPalette::Window, owner_.colour(description_.colour >> 4));
   setPalette(pal);
 }
 
 void DialogFrame::set_title(const QString& title) {
   if (title_) title_->setText(title);
-  spec_.title = util::utf8_to_cp1252(title.toStdString());
+  description_.title = util::utf8_to_cp1252(title.toStdString());
 }
 
 void DialogFrame::set_menu_bar(QMenuBar* bar) {
@@ -259,8 +259,8 @@ void DialogFrame::place() {
   // The body is centred on its rectangle of the main grid (exactly over it when the
   // dialog uses the main grid's cell size), and the whole frame is kept in the window.
   GridView* grid = owner_.grid();
-  const QRect target(grid->mapTo(&owner_, grid->cells_rect(spec_.cells).topLeft()),
-                     grid->cells_rect(spec_.cells).size());
+  const QRect target(grid->mapTo(&owner_, grid->cells_rect(description_.cells).topLeft()),
+                     grid->cells_rect(description_.cells).size());
   int x = target.left() + (target.width() - body.width()) / 2 - b;
   int y = target.top() + (target.height() - body.height()) / 2 - b - title_h - menu_h;
   const QRect room = owner_.rect();
@@ -454,14 +454,14 @@ void MainWindow::apply_main_font(int width, int height, const QString& family) {
     const QFont f = status_font(main);
     for (auto& label : main.parts)
       if (label) label->setFont(f);
-    const std::vector<StatusPart> parts = main.part_specs;
+    const std::vector<StatusPart> parts = main.part_descriptions;
     set_status_bar(0, parts);
   }
 }
 
 // ---- windows
 
-int MainWindow::open_window(const WindowSpec& desc) {
+int MainWindow::open_window(const WindowDesc& desc) {
   if (!valid_rect(desc.cells)) return -1;
   const int handle = next_handle_++;
   const auto now = screen_.snapshot();
@@ -551,7 +551,7 @@ bool MainWindow::set_font(int handle, const std::string& name, int height, int w
   frame->place();
   place_controls(handle);
   if (w->status) {
-    const std::vector<StatusPart> parts = w->part_specs;
+    const std::vector<StatusPart> parts = w->part_descriptions;
     set_status_bar(handle, parts);
   }
   return true;
@@ -655,7 +655,7 @@ QStatusBar* MainWindow::build_status_bar(Window& w, const std::vector<StatusPart
   const QFont font = status_font(w);
   const int char_w = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
   w.parts.clear();
-  w.part_specs = parts;
+  w.part_descriptions = parts;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const StatusPart& part = parts[i];
     auto* label = new QLabel(native_text(part.text));
@@ -698,7 +698,7 @@ void MainWindow::set_status_bar(int handle, const std::vector<StatusPart>& parts
 void MainWindow::set_status_text(int handle, int part, const std::string& text) {
   Window* w = find(handle);
   if (!w || part < 0 || part >= static_cast<int>(w->parts.size())) return;
-  w->part_specs[part].text = text;
+  w->part_descriptions[part].text = text;
   if (QLabel* label = w->parts[part]) label->setText(native_text(text));
 }
 
@@ -706,7 +706,7 @@ void MainWindow::remove_status_bar(int handle) {
   Window* w = find(handle);
   if (!w || !w->status) return;
   w->parts.clear();
-  w->part_specs.clear();
+  w->part_descriptions.clear();
   w->status = nullptr;
   if (handle == 0) {
     setStatusBar(nullptr);

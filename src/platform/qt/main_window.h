@@ -64,7 +64,7 @@ class GridView : public QWidget {
 // A dialog window: a frame with a title bar over a cell rectangle of the main grid.
 class DialogFrame : public QFrame {
  public:
-  DialogFrame(MainWindow& owner, int handle, const WindowSpec& desc, QWidget* parent);
+  DialogFrame(MainWindow& owner, int handle, const WindowDesc& desc, QWidget* parent);
   GridView* body() const { return body_; }
   void set_title(const QString& title);
   void recolour();  // background from the palette
@@ -78,7 +78,7 @@ class DialogFrame : public QFrame {
  private:
   MainWindow& owner_;
   int handle_;
-  WindowSpec spec_;
+  WindowDesc description_;
   QWidget* title_bar_ = nullptr;
   QLabel* title_ = nullptr;
   QToolButton* close_ = nullptr;
@@ -108,7 +108,7 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   // Requests of the program (GUI thread).
-  int open_window(const WindowSpec& desc);
+  int open_window(const WindowDesc& desc);
   void close_window(int handle);
   void set_window_title(int handle, const std::string& title);
   void activate_window(int handle);
@@ -178,7 +178,7 @@ class MainWindow : public QMainWindow {
     std::map<int, QPointer<QAction>> items;
     QPointer<QStatusBar> status;
     std::vector<QPointer<QLabel>> parts;
-    std::vector<StatusPart> part_specs;
+    std::vector<StatusPart> part_descriptions;
     QPointer<QTimer> timer;
   };
   struct Control {

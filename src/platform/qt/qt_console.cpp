@@ -112,7 +112,7 @@ int QtConsole::last_menu_event() {
   return channel_.last_menu;
 }
 
-int QtConsole::open_window(const WindowSpec& desc) {
+int QtConsole::open_window(const WindowDesc& desc) {
   return request([desc](MainWindow& w) { return w.open_window(desc); }, -1);
 }
 

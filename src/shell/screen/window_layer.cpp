@@ -109,7 +109,7 @@ void LDialog::ghost() { lShow = false; }
 
 bool LDialog::create() {
   if (nHandle >= 0) return true;
-  platform::WindowSpec desc;
+  platform::WindowDesc desc;
   desc.cells = rect_of(*this);
   desc.title = native(title_);
   desc.close_box = lBoxClose;

@@ -67,9 +67,9 @@ const std::vector<Supplied>& supplied_tables() {
 // A private slot for the tables opened here (VER_ATUAZ uses 99).
 constexpr int kInstallSlot = 98;
 
-store::TableSpec spec_of(const Supplied& s) {
+store::CatalogEntry entry_of(const Supplied& s) {
   const auto& c = store::catalog_settings();
-  return store::table_spec(s.number, c.year, c.terminal, s.sub_screen);
+  return store::catalog_entry(s.number, c.year, c.terminal, s.sub_screen);
 }
 
 std::string text_of(int n) { return std::to_string(n); }
@@ -100,7 +100,7 @@ std::string trim(std::string s) {
 }
 
 // One value of the data file in the form of its field; false (with `why`) when it cannot be.
-bool convert(const store::FieldSpec& f, const Supplied& s, const std::string& value, std::string& out,
+bool convert(const store::FieldLayout& f, const Supplied& s, const std::string& value, std::string& out,
              std::string& why) {
   if (f.type == 'N') {
     std::string v = trim(value);
@@ -131,7 +131,7 @@ bool convert(const store::FieldSpec& f, const Supplied& s, const std::string& va
   return true;
 }
 
-DataRows read_data(const std::string& folder, const Supplied& s, const std::vector<store::FieldSpec>& layout) {
+DataRows read_data(const std::string& folder, const Supplied& s, const std::vector<store::FieldLayout>& layout) {
   DataRows result;
   std::string file = s.data;
   auto fault = [&](int line, const std::string& what) {
@@ -174,7 +174,7 @@ DataRows read_data(const std::string& folder, const Supplied& s, const std::vect
   return result;
 }
 
-std::vector<store::FieldDesc> descs_of(const std::vector<store::FieldSpec>& layout) {
+std::vector<store::FieldDesc> descs_of(const std::vector<store::FieldLayout>& layout) {
   std::vector<store::FieldDesc> out;
   int offset = 1;
   for (const auto& f : layout) {
@@ -186,7 +186,7 @@ std::vector<store::FieldDesc> descs_of(const std::vector<store::FieldSpec>& layo
 
 // Fields the table does not have are left out; a table kept from an older version may
 // hold a code as a number where the shipped layout has text, or the other way round.
-void put_row(store::Table& t, const std::vector<store::FieldSpec>& layout, const std::vector<std::string>& row) {
+void put_row(store::Table& t, const std::vector<store::FieldLayout>& layout, const std::vector<std::string>& row) {
   for (std::size_t f = 0; f < layout.size(); ++f) {
     int field = t.field_index(layout[f].name);
     if (field < 0 || row[f].empty()) continue;
@@ -197,7 +197,7 @@ void put_row(store::Table& t, const std::vector<store::FieldSpec>& layout, const
 
 // Opens the table in the private slot the way the catalogue does, so that its indexes are
 // built when missing and attached.
-bool open_with_indexes(const store::TableSpec& desc, const std::string& path) {
+bool open_with_indexes(const store::CatalogEntry& desc, const std::string& path) {
   std::string keys[3], files[3];
   for (std::size_t i = 0; i < desc.indexes.size() && i < 3; ++i) {
     keys[i] = desc.indexes[i].key;
@@ -209,7 +209,7 @@ bool open_with_indexes(const store::TableSpec& desc, const std::string& path) {
 // Writes the table beside its final place and moves it there only when complete; a table
 // that appeared meanwhile (another workstation installing it) is kept. Returns "" when the
 // table is in place, else what went wrong.
-std::string create_table(const store::TableSpec& desc, const std::vector<store::FieldSpec>& layout,
+std::string create_table(const store::CatalogEntry& desc, const std::vector<store::FieldLayout>& layout,
                          const std::vector<std::vector<std::string>>& rows, const std::string& path) {
   // The table opened only with its ".DBT" memo file is written in the dBase III form.
   store::TableFormat format = desc.only_when_present ? store::TableFormat::kDBase3 : store::TableFormat::kFoxPro;
@@ -245,7 +245,7 @@ ReferenceProblem problem(const std::string& table, std::vector<std::string> line
 }
 
 // The code of a row as the table holds it: trimmed text, or a number with the field's decimals.
-std::string code_text(const store::FieldSpec& f, const std::string& value) {
+std::string code_text(const store::FieldLayout& f, const std::string& value) {
   if (f.type != 'N') return trim(value);
   auto d = store::parse_decimal(trim(value).empty() ? "0" : trim(value));
   return d ? store::decimal_to_text(*d, f.decimals) : trim(value);
@@ -271,7 +271,7 @@ std::string reference_data_folder() {
 ReferenceOutcome install_reference_tables(const std::string& data_folder) {
   ReferenceOutcome outcome;
   for (const Supplied& s : supplied_tables()) {
-    store::TableSpec desc = spec_of(s);
+    store::CatalogEntry desc = entry_of(s);
     std::string path = store::table_path(desc);
     if (store::file_exists(store::resolve_path_nocase(path))) continue;
     const auto& layout = store::reference_layout(s.number);
@@ -310,7 +310,7 @@ ReferenceOutcome add_missing_reference_rows(const std::string& data_folder) {
   ReferenceOutcome outcome;
   for (const Supplied& s : supplied_tables()) {
     if (!s.data) continue;
-    store::TableSpec desc = spec_of(s);
+    store::CatalogEntry desc = entry_of(s);
     std::string path = store::resolve_path_nocase(store::table_path(desc));
     if (!store::file_exists(path)) continue;
     const auto& layout = store::reference_layout(s.number);
@@ -362,7 +362,7 @@ ReferenceOutcome add_missing_reference_rows(const std::string& data_folder) {
 void install_missing_reference_tables() {
   bool any_missing = false;
   for (const Supplied& s : supplied_tables())
-    if (!store::file_exists(store::resolve_path_nocase(store::table_path(spec_of(s))))) any_missing = true;
+    if (!store::file_exists(store::resolve_path_nocase(store::table_path(entry_of(s))))) any_missing = true;
   if (!any_missing) return;
   std::string folder = reference_data_folder();
   ReferenceOutcome outcome = install_reference_tables(folder);
