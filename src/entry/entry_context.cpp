@@ -1,6 +1,7 @@
 #include "entry/entry_context.h"
 
-#include <ctime>
+#include "util/clock_time.h"
+
 
 #include "shell/screen/calculator_window.h"
 #include "shell/screen/globals.h"
@@ -10,12 +11,7 @@ namespace {
 EntryContext* g_current = nullptr;
 }
 
-std::int64_t local_seconds_now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-}
+std::int64_t local_seconds_now() { return util::seconds_since_midnight(); }
 
 std::optional<CalculatorResult> open_calculator() {
   auto& g = shell::G();

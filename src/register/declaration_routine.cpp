@@ -80,12 +80,12 @@ bool accept_claim_elsewhere(const std::string& terminal) {
 
 // The claim of an existing taxpayer: recovery on this terminal, or the question about
 // another one; false when the user does not go on.
-bool check_claim(decl::Declaration& d, const std::string& claim, bool recover_requested) {
+bool check_claim(decl::Declaration& d, const std::string& claim) {
   const std::string cpf = d.cpf();
   if (trimmed(claim).empty()) return true;
   if (claim == G().NUSU) {
-    if (recover_requested) {
-      d.session.LRECUPERA = decl::recovery_possible(cpf);
+    if (d.session.LRECUPERA) {
+      // F4 asked for it already.
     } else if (decl::recovery_possible(cpf) &&
                shell::AVISOSN({u8"A declaração desse contribuinte não terminou corretamente."_cp,
                                u8"Deseja recuperar as últimas informações trabalhadas?"_cp},
@@ -115,7 +115,7 @@ void open_declaration(decl::Declaration& d, const decl::SessionContext& c) {
   close_prompt_frame();
   std::string title = g.LOCARQ + " CPF:" + util::TRANSFORM(d.cpf(), "@R 999.999.999-99") + " - " +
                       trimmed(d.vars[kNOMECONTR]);
-  shell::LDialog* window = shell::LDLGSHOW(0, 0, 24, 79, title);
+  shell::LDLGSHOW(0, 0, 24, 79, title);
   g.LESTOUNADECL = true;
   d.session.LESTOUNADECL = true;
   d.session.LSAI = false;
@@ -129,7 +129,6 @@ void open_declaration(decl::Declaration& d, const decl::SessionContext& c) {
   if (d.vars.text("TEMRURAL") != "S") d.vars.set_number("I13_07", 0);
   d.nav.OPCIR_1 = 11;
   (window_run() ? window_run() : run_declaration_menu)(d, c);
-  (void)window;
   shell::LDLGCLOSE();
   g.LESTOUNADECL = false;
   d.session.LESTOUNADECL = false;
@@ -269,8 +268,10 @@ bool GET_CODIGO(decl::Declaration& d, const decl::SessionContext& c) {
   if (reg == nullptr) return false;
   reg->set_order(kOrderCpf);
   std::string cpf = choice.cpf;
+  // F4 (DIRETO) takes up the work copies this terminal left, when they hold this taxpayer.
+  d.session.LRECUPERA = recover && decl::recovery_possible(cpf);
   if (reg->seek(decl::cpf_key(cpf)) || recover) {
-    if ((command == 11 || command == 13) && !check_claim(d, reg->eof() ? "" : reg->get_text("NUSUAT"), recover))
+    if ((command == 11 || command == 13) && !check_claim(d, reg->eof() ? "" : reg->get_text("NUSUAT")))
       return false;
     if (needs_loading(command) && !decl::INIC_VAR(d, c, 1)) return false;
     return true;
@@ -296,7 +297,7 @@ bool GET_CODIGO(decl::Declaration& d, const decl::SessionContext& c) {
     return decl::INIC_VAR(d, c, 0);
   }
   MOSTR_PAG(2);
-  if (!check_claim(d, claim_of_current_entry(), false)) return false;
+  if (!check_claim(d, claim_of_current_entry())) return false;
   return decl::INIC_VAR(d, c, 1);
 }
 

@@ -1,10 +1,19 @@
 #include "util/clock_time.h"
 
+#include <ctime>
+
 #include <cstdio>
 
 #include "util/decimal.h"
 
 namespace util {
+
+std::int64_t seconds_since_midnight() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+}
 namespace {
 
 std::int64_t part(std::string_view time, std::size_t pos) {

@@ -6,6 +6,8 @@
 
 namespace util {
 
+// Seconds since midnight by the machine's clock.
+std::int64_t seconds_since_midnight();
 // hh × 3600 + mm × 60 + ss, each part read as a number from positions 1, 4 and 7
 // (a part that is not a number counts 0).
 std::int64_t HORA_SEG(std::string_view time);

@@ -111,6 +111,31 @@ TEST_F(DeclarationRoutineTest, ADeclarationLeftOpenHereIsOfferedForRecovery) {
   EXPECT_EQ(entry("52998224725", "NUSUAT"), "  ");
 }
 
+TEST_F(DeclarationRoutineTest, F4TakesUpTheWorkCopiesLeftHereEvenWithoutAClaim) {
+  {
+    decl::Declaration d;
+    decl::give_start_values(d, {"20230410", "10:00:00", ""});
+    d.vars.set_text("CPF", "52998224725");
+    decl::SessionContext c = registry::session_context(11);
+    ASSERT_TRUE(decl::INIC_VAR(d, c, 1));
+    store::Table& deps = store::area(23);
+    deps.append();
+    deps.put_text("CPF", "52998224725");
+    deps.commit();
+    store::close_all_slots();
+  }
+  // The claim is gone meanwhile (another terminal saved the taxpayer): F4 is the user's own
+  // request to take up what this terminal left.
+  ASSERT_TRUE(decl::set_claim("52998224725", ""));
+  store::close_all_slots();
+  console.add_keys("KEY:-3");  // F4: the CPF of the declaration last open here, recovered
+  console.add_keys("ALT+T,ESC");
+  shell::MENUSELECT(11);
+  EXPECT_FALSE(saw_message("não terminou corretamente"));
+  EXPECT_EQ(rows_in(3, "52998224725"), 1u);
+  EXPECT_EQ(entry("52998224725", "NUSUAT"), "  ");
+}
+
 TEST_F(DeclarationRoutineTest, ADeclarationOpenOnAnotherTerminalIsOnlyOpenedWhenTheUserAgrees) {
   ASSERT_TRUE(store::ABERTURA(9));
   store::area(9).go_top();
