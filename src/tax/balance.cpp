@@ -1,0 +1,120 @@
+#include "tax/balance.h"
+
+#include "store/table.h"
+#include "tax/annual.h"
+#include "tax/quotas.h"
+
+namespace tax {
+namespace {
+
+using util::Decimal;
+
+const decl::Number kRECEITA{"RECEITA"}, kDESPESA{"DESPESA"}, kSALDO{"SALDO"}, kINDGAS{"INDGAS"},
+    kINDALERTA{"INDALERTA"}, kI10_1{"I10_1"}, kI10_2{"I10_2"}, kEMPREST{"EMPREST"};
+const decl::Text kSOMAG{"SOMAG"}, kSO_SIMPLES{"SO_SIMPLES"};
+
+Decimal n(const decl::Variables& v, const char* name) { return v.number(name); }
+Decimal at_least_zero(Decimal x) { return x.sign() < 0 ? Decimal() : x; }
+
+}  // namespace
+
+Decimal BalanceParts::receipts() const {
+  return spouse + spouse_surplus + smaller_assets + loans + rural_loans + other_receipts + gains_inflow +
+         exempt_reduction + suspended + taxable + exempt + exclusive + variable_income +
+         (deferred_added ? deferred_gain : Decimal());
+}
+
+Decimal BalanceParts::expenses() const {
+  return taxes_of_year + earlier_taxes + declared_expenses + variable_loss + keeping_assets + small_sales_loss +
+         rural_loss + rural_amortisation + cost_of_assets + larger_assets + other_expenses;
+}
+
+BalanceParts balance_parts(const decl::Variables& v) {
+  BalanceParts p;
+  p.taxable = n(v, "I13_08");
+  p.exempt = n(v, "I13_44");
+  p.exclusive = n(v, "I13_45") - n(v, "I4_03") + n(v, "I13_34");
+  p.variable_income = n(v, "LUCRRVA") - n(v, "I3_20");
+  p.spouse = n(v, "I9_2");
+  p.spouse_surplus = n(v, "I9_3") - n(v, "I9_2");
+  p.loans = v[kEMPREST];
+  p.rural_loans = n(v, "EMPRUR");
+  p.gains_inflow = n(v, "ENTRADGP");
+  p.exempt_reduction = -n(v, "ISENTNAO");
+  p.smaller_assets = v[kI10_2];
+  p.suspended = n(v, "EXGSUSP");
+  p.other_receipts = n(v, "OUTREC");
+  p.deferred_gain = n(v, "VALFUTUR");
+  p.deferred_added = v[kSOMAG].rfind('N', 0) != 0;
+
+  p.taxes_of_year = n(v, "I13_35") + n(v, "I13_46") + n(v, "I13_47") + n(v, "I13_48");
+  p.earlier_taxes = n(v, "IMPOANTER");
+  if (uses_simplified(v)) {
+    p.declared_expenses = v[kSO_SIMPLES].rfind('S', 0) == 0 ? n(v, "DESPADRAO") + n(v, "DESPSIMP")
+                                                : n(v, "DESPDECLA") + n(v, "I13_09") + n(v, "I13_18");
+  } else {
+    p.declared_expenses = n(v, "DESPDECLA") + n(v, "I13_09") + n(v, "I13_12") + n(v, "I13_18");
+  }
+  p.variable_loss = n(v, "PREJRVA");
+  p.keeping_assets = n(v, "DESPNAO");
+  p.small_sales_loss = n(v, "PREJVEN1");
+  p.rural_loss = n(v, "PREJRUR");
+  p.rural_amortisation = n(v, "AMORUR");
+  p.cost_of_assets = n(v, "CUSTOANO") + n(v, "CUSTOANT");
+  p.larger_assets = v[kI10_1];
+  p.other_expenses = n(v, "OUTRDES");
+  return p;
+}
+
+Lines VE_SALDO(decl::Variables& vars) {
+  BalanceParts p = balance_parts(vars);
+  Decimal receipts = p.receipts(), expenses = p.expenses();
+  Decimal balance = receipts - expenses;
+  const Decimal lowest = Decimal::from_field("-99999999.99");
+  if (balance < lowest) balance = lowest;
+  Lines lines;
+  lines.set(vars, kRECEITA, receipts);
+  lines.set(vars, kDESPESA, expenses);
+  lines.set(vars, kSALDO, balance);
+  lines.set(vars, kINDGAS, INDGAS_of(balance, receipts));
+  return lines;
+}
+
+AssetTotals asset_totals(decl::RowSource& rows) {
+  AssetTotals t;
+  rows.for_each_row(4, [&](const store::Table& r) {
+    t.assets_before += Decimal::from_field(r.get_decimal("I7_3"));
+    t.assets_now += Decimal::from_field(r.get_decimal("I7_4"));
+  });
+  rows.for_each_row(5, [&](const store::Table& r) {
+    t.debts_before += Decimal::from_field(r.get_decimal("I8_3"));
+    t.debts_now += Decimal::from_field(r.get_decimal("I8_4"));
+    t.debts_paid += Decimal::from_field(r.get_decimal("I8_7"));
+  });
+  return t;
+}
+
+Lines FI10_1(decl::Variables& vars, const AssetTotals& t) {
+  Decimal variation = (t.assets_now + t.debts_before) - (t.assets_before + t.debts_now);
+  Decimal assets_change = t.assets_now - t.assets_before, debts_change = t.debts_now - t.debts_before;
+  Decimal loans, fall;
+  if (assets_change.sign() >= 0 && debts_change.sign() >= 0) {
+    loans = at_least_zero(debts_change - assets_change);
+  } else if (assets_change.sign() < 0 && debts_change.sign() >= 0) {
+    loans = debts_change;
+    fall = -assets_change;
+  } else if (assets_change.sign() < 0 && debts_change.sign() < 0) {
+    fall = at_least_zero(-assets_change + debts_change);
+  }
+  Lines lines;
+  lines.set(vars, kI10_1, at_least_zero(variation));
+  lines.set(vars, kEMPREST, loans);
+  lines.set(vars, kI10_2, fall);
+  return lines;
+}
+
+bool balance_alert(const decl::Variables& vars) {
+  return cash_problem(vars[kSALDO], vars[kINDGAS], vars[kINDALERTA]);
+}
+
+}  // namespace tax

@@ -1,0 +1,37 @@
+#pragma once
+// The balance of receipts and expenses of the year: can the declared income, loans and
+// the fall of the assets explain the declared expenses, taxes and the growth of the assets?
+#include "declaration/row_source.h"
+#include "declaration/variables.h"
+#include "tax/lines.h"
+
+namespace tax {
+
+// `VE_SALDO`: RECEITA, DESPESA, SALDO (kept at −99,999,999.99 at least) and INDGAS, the
+// balance as a percentage of the receipts (−99.99 … 999).
+Lines VE_SALDO(decl::Variables& vars);
+
+// The parts screen 10 shows, each as VE_SALDO adds it up.
+struct BalanceParts {
+  util::Decimal taxable, exempt, exclusive, variable_income, spouse, spouse_surplus, loans, rural_loans,
+      gains_inflow, exempt_reduction, smaller_assets, suspended, other_receipts, deferred_gain;
+  bool deferred_added = false;
+  util::Decimal taxes_of_year, earlier_taxes, declared_expenses, variable_loss, keeping_assets, small_sales_loss,
+      rural_loss, rural_amortisation, cost_of_assets, larger_assets, other_expenses;
+  util::Decimal receipts() const;
+  util::Decimal expenses() const;
+};
+BalanceParts balance_parts(const decl::Variables& vars);
+
+// `FI10_1`: the patrimonial variation from the assets (table 04) and debts (table 05) of
+// both years: I10_1 the growth, I10_2 the fall, EMPREST the loans that explain a growth.
+struct AssetTotals {
+  util::Decimal assets_before, assets_now, debts_before, debts_now, debts_paid;
+};
+AssetTotals asset_totals(decl::RowSource& rows);
+Lines FI10_1(decl::Variables& vars, const AssetTotals& totals);
+
+// Whether the balance is shown in the alert colour: not positive, or INDGAS below INDALERTA.
+bool balance_alert(const decl::Variables& vars);
+
+}  // namespace tax
