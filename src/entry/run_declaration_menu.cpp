@@ -1,6 +1,7 @@
 #include "entry/run_declaration_menu.h"
 
 #include "entry/calculators.h"
+#include "entry/consistency_check.h"
 #include "entry/declaration_menu.h"
 
 namespace entry {
@@ -8,6 +9,7 @@ namespace entry {
 void run_declaration_menu(EntryContext& context) {
   if (!context.system_calculator) install_calculators(context);
   DeclarationMenu menu(context);
+  menu.services.consistency_check = [&context] { CONFERE(context.declaration, 3); };
   menu.run();
 }
 

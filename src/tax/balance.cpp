@@ -117,4 +117,10 @@ bool balance_alert(const decl::Variables& vars) {
   return cash_problem(vars[kSALDO], vars[kINDGAS], vars[kINDALERTA]);
 }
 
+Decimal declaration_fee(Decimal kilobytes, Decimal minutes, Decimal per_kilobyte, Decimal per_minute,
+                        Decimal minimum) {
+  Decimal fee = (kilobytes / 1000 * per_kilobyte + minutes * per_minute).round(2);
+  return fee < minimum ? minimum : fee;
+}
+
 }  // namespace tax

@@ -34,4 +34,9 @@ Lines FI10_1(decl::Variables& vars, const AssetTotals& totals);
 // Whether the balance is shown in the alert colour: not positive, or INDGAS below INDALERTA.
 bool balance_alert(const decl::Variables& vars);
 
+// The fee of a declaration: KB / 1000 × the price per KB + minutes × the price per minute,
+// rounded to cents, at least the minimum fee.
+util::Decimal declaration_fee(util::Decimal kilobytes, util::Decimal minutes, util::Decimal per_kilobyte,
+                              util::Decimal per_minute, util::Decimal minimum);
+
 }  // namespace tax
