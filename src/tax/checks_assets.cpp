@@ -41,8 +41,8 @@ People people_of(decl::RowSource& rows) {
 }
 
 // `PROC_DEP`: a description that names a dependant while the asset has no owner CPF.
-void dependant_named(const store::Table& t, const People& people, const std::string& item, Sink& sink) {
-  if (people.cpfs.empty() || !text(t, "CPFDEP").empty()) return;
+bool dependant_named(const store::Table& t, const People& people, const std::string& item, Sink& sink) {
+  if (people.cpfs.empty() || !text(t, "CPFDEP").empty()) return false;
   const std::string description = upper(t.get_text("I7_2"));
   struct Word {
     const char* word;
@@ -56,8 +56,9 @@ void dependant_named(const store::Table& t, const People& people, const std::str
     if (description.find(w.word) == std::string::npos) continue;
     sink.add(kFreeText, std::string("Falta colocar o cpf d") + w.article + w.word + " no Item " + item, kGradeAttention,
              5, t.recno(), 51, 6);
-    return;
+    return true;
   }
+  return false;
 }
 
 void one_asset(const decl::Variables& v, const store::Table& t, const People& people, Sink& sink) {
@@ -85,7 +86,23 @@ void one_asset(const decl::Variables& v, const store::Table& t, const People& pe
   }
   const bool needs_document = code == 301 || code == 302 || code == 339 || code == 401 || code == 402 ||
                               code == 501 || code == 502 || code == 599 || in(code, 609, 698) || in(code, 905, 998);
-  if (needs_document && code != 501 && code != 502) dependant_named(t, people, item, sink);
+  // Whether the asset has the details its code needs: 'S' complete, 'P' partly, 'N' not;
+  // ' ' for the codes whose details are judged elsewhere (properties, vehicles …).
+  char mark = ' ';
+  if (in(code, 205, 299) || in(code, 406, 499) || in(code, 602, 698) || in(code, 800, 994) || code == 9999) mark = 'S';
+  if (needs_document) {
+    std::string country = text(t, "I7_8");
+    bool abroad = text(t, "I7_7") == "S" || (!country.empty() && country != "105");
+    mark = abroad || !text(t, "CPF_CNPJ").empty() ? 'S' : 'N';
+    if (code != 501 && code != 502 && dependant_named(t, people, item, sink)) mark = 'N';
+  }
+  if (code == 401 || code == 601) {
+    bool whole_account = !text(t, "AGENCBAN").empty() && !text(t, "CONTABAN").empty() && !text(t, "DVBAN").empty() &&
+                         !text(t, "CPF_CNPJ").empty() && !text(t, "NROBANCO").empty();
+    mark = whole_account ? 'S' : 'P';
+  }
+  if (mark == 'N' || mark == 'P')
+    sink.add(83, " informacoes na declaracao de Bens no Item " + item, kGradeAttention, 5, rec, 51, 6);
   const std::string owner = digits(text(t, "CPFDEP"));
   if (!owner.empty()) {
     if (people.cpfs.empty())

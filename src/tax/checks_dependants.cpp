@@ -1,5 +1,7 @@
 // The checks of the people of the declaration (screen 4, sub-screen 41): dependants,
 // alimony beneficiaries and heirs.
+#include <algorithm>
+
 #include "tax/check_rows.h"
 #include "tax/constants.h"
 #include "tax/progressive_tax.h"
@@ -19,6 +21,19 @@ void check_dependants(const decl::Declaration& d, decl::RowSource& rows, Sink& s
   rows.for_each_row(2, [&](const store::Table& t) {
     std::string kind = text(t, "I1_1");
     if ((kind == "J" || kind == "D") && (kind == "D" || text(t, "I1_11") == "N")) dependants_income += amount(t, "I1_4");
+  });
+  // Dependants with social security paid on their monthly income (their monthly records).
+  std::vector<std::string> paying_security;
+  rows.for_each_row(12, [&](const store::Table& t) {
+    const std::string person = digits(text(t, "CPFDEPEN"));
+    if (person.empty() || person == d.cpf()) return;
+    for (int month = 1; month <= 12; ++month) {
+      std::string m = std::string(1, char('0' + month / 10)) + char('0' + month % 10);
+      if (amount(t, "I2_5" + m).sign() > 0) {
+        paying_security.push_back(person);
+        return;
+      }
+    }
   });
   const Decimal parents_limit = Decimal::from_field("22847.76");
   rows.for_each_row(3, [&](const store::Table& t) {
@@ -50,6 +65,9 @@ void check_dependants(const decl::Declaration& d, decl::RowSource& rows, Sink& s
         sink.add(85, "", kGradeError, 4, rec, 41, 4);
     }
     if (dependant && cpf.empty()) sink.add(46, " qualquer idade", kGradeError, 4, rec, 41, 5);
+    if (dependant && !cpf.empty() && text(t, "NITDEPEN").empty() &&
+        std::find(paying_security.begin(), paying_security.end(), cpf) != paying_security.end())
+      sink.add(83, " o NIT/PIS/PASEP do dependente " + text(t, "CPFDEPEN"), kGradeError, 4, rec, 41, 6);
     if (code == 31 && dependants_income > parents_limit)
       sink.add(kFreeText, "O valor maximo permitido para pais e avos como dependente e de R$" + parents_limit.format_br(2),
                kGradeError, 4, rec, 41, 1);

@@ -5,6 +5,57 @@
 #include "util/codepage.h"
 
 namespace tax::check {
+namespace {
+
+std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+
+// One capital-gain operation (table 07): the instalments of a sale in instalments, the
+// address of a property sold and the cost of shares.
+void capital_gain_operation(const store::Table& t, Sink& sink) {
+  const std::string n = std::to_string(whole(t, "BEM_NRO"));
+  if (text(t, "VEN_PRAZO") == "S") {
+    if (amount(t, "VAL_ALI").is_zero()) sink.add(83, " o valor da venda no GCAP " + n, kGradeFromList);
+    bool received = false;
+    std::string months_without_day;
+    for (int month = 1; month <= 12; ++month) {
+      if (amount(t, "REC_MES" + two(month)).is_zero()) continue;
+      received = true;
+      if (whole(t, "DIA_REC" + two(month)) == 0)
+        months_without_day += (months_without_day.empty() ? "" : ",") + two(month);
+    }
+    if (!received) sink.add(kFreeText, "Venda parcelada no GCAP " + n + " sem valor recebido?", kGradeFromList);
+    if (!months_without_day.empty())
+      sink.add(kFreeText, "No GCAP " + n + " falta o dia de recebimento no(s) mes(es) " + months_without_day,
+               kGradeFromList);
+  }
+  const int kind = whole(t, "TIPO_BEM");
+  if (kind == 1 && (text(t, "ENDEIMO").empty() || text(t, "CEPIMO").empty() || text(t, "MUNICIMO").empty()))
+    sink.add(20, "", kGradeFromList);
+  if (kind == 3 && text(t, "VENDAANT") != "S" && amount(t, "CUS_ATUAL").is_zero()) sink.add(23, "", kGradeFromList);
+}
+
+// The rural properties of a declaration with rural activity (table 16, screen 12).
+void rural_properties(const decl::Variables& v, decl::RowSource& rows, Sink& sink) {
+  if (!yes(v, "TEMRURAL")) return;
+  int properties = 0;
+  rows.for_each_row(16, [&](const store::Table& t) {
+    ++properties;
+    const std::uint32_t rec = t.recno();
+    const Decimal share = amount(t, "I2R_04");
+    if (whole(t, "I2R_07") == 0) sink.add(66, "", kGradeError, 12, rec, 121, 1);
+    if (share.is_zero()) sink.add(67, "", kGradeError, 12, rec, 121, 2);
+    if (whole(t, "I2R_05") == 0) sink.add(68, "", kGradeError, 12, rec, 121, 3);
+    if (text(t, "I2R_01").empty()) sink.add(69, "", kGradeError, 12, rec, 121, 4);
+    if (text(t, "I2R_06").empty()) sink.add(70, "", kGradeError, 12, rec, 121, 5);
+    if (amount(t, "I2R_02").is_zero()) sink.add(71, "", kGradeError, 12, rec, 121, 6);
+    if (text(t, "I2R_03").empty()) sink.add(72, "", kGradeError, 12, rec, 121, 7);
+    if (share.sign() > 0 && share < Decimal(100) && text(t, "CPF_NOME").empty())
+      sink.add(kFreeText, "Necessario colocar pelo menos um cpf e nome do participante", kGradeError, 12, rec, 121, 8);
+  });
+  if (properties == 0) sink.add(65, "", kGradeError, 12, 0, 121, 1);
+}
+
+}  // namespace
 
 void check_capital_gains(const decl::Declaration& d, decl::RowSource& rows, Sink& sink) {
   const auto& v = d.vars;
@@ -29,12 +80,14 @@ void check_capital_gains(const decl::Declaration& d, decl::RowSource& rows, Sink
     sink.add(53, "", kGradeError, 6, 0, 61, 1);
   }
   int operations = 0;
-  rows.for_each_row(7, [&](const store::Table&) { ++operations; });
+  rows.for_each_row(7, [&](const store::Table& t) {
+    ++operations;
+    capital_gain_operation(t, sink);
+  });
   if (v.number("I4_02").sign() > 0 && operations == 0) sink.add(6, "", kGradeFromList);
 }
 
 void check_registration(const decl::Declaration& d, decl::RowSource& rows, Sink& sink) {
-  (void)rows;
   const auto& v = d.vars;
   auto blank = [&](const char* name) { return var_text(v, name).empty(); };
   auto here = [&](int code, std::string suffix, int grade = kGradeError) {
@@ -63,6 +116,7 @@ void check_registration(const decl::Declaration& d, decl::RowSource& rows, Sink&
     if (blank("AGENCIA")) here(83, " o Nome da Agencia" + for_what);
     if (blank("CONTACO")) here(83, " o Nro da Conta" + for_what);
   }
+  rural_properties(v, rows, sink);
 }
 
 }  // namespace tax::check

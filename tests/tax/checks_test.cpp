@@ -12,6 +12,7 @@
 #include "declaration/read_only_load.h"
 #include "tax/annual.h"
 #include "tax/balance.h"
+#include "tax/balance_details.h"
 #include "tax/checks.h"
 #include "tax/error_list.h"
 #include "tax/pending_list.h"
@@ -220,7 +221,9 @@ TEST_F(Checks, ManyFaultsAtOnce) {
     EXPECT_EQ(list.grade_of(r.warnings[i]), expected[i].grade);
     EXPECT_EQ(r.warnings[i].suffix, expected[i].suffix);
     // Every numbered warning has its description in the shipped list.
-    if (r.warnings[i].code != tax::kFreeText) EXPECT_NE(list.find(r.warnings[i].code), nullptr);
+    if (r.warnings[i].code != tax::kFreeText) {
+      EXPECT_NE(list.find(r.warnings[i].code), nullptr);
+    }
   }
   tax::WarningCounts counts = tax::count_warnings(r.warnings, list);
   EXPECT_EQ(tax::check_result_message(counts, 2).front(), u8"Atenção! O programa localizou erros que devem "_cp);
@@ -344,6 +347,62 @@ TEST(Balance, ReceiptsExpensesAndAlert) {
     EXPECT_EQ(v.number("INDGAS").fixed(2), c.indgas);
     EXPECT_EQ(tax::balance_alert(v), c.alert);
   }
+}
+
+// A rural property half owned without the other owners, and a sale in instalments with a
+// month received without its day.
+TEST_F(Checks, RuralPropertyAndInstalmentSale) {
+  Declared c = clean();
+  c.taxpayer.cpf = "20000000007";
+  c.taxpayer.main.push_back({"TEMRURAL", "S"});
+  c.rows.push_back({16, {{"ATV_BRASIL", "S"}, {"I2R_00", "1"}, {"I2R_01", "SITIO BOA VISTA"}, {"I2R_04", "50"}}});
+  c.rows.push_back({7, {{"BEM_NRO", "1"}, {"TIPO_BEM", "2"}, {"VEN_PRAZO", "S"}, {"REC_MES03", "1000"}}});
+  tax::CheckResult r = check(c, kLater);
+  std::vector<std::pair<int, std::string>> got;
+  for (const auto& w : r.warnings) got.emplace_back(w.code, w.suffix);
+  EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{
+                     {83, " o valor da venda no GCAP 1"},
+                     {99, "No GCAP 1 falta o dia de recebimento no(s) mes(es) 03"},
+                     {66, ""},
+                     {68, ""},
+                     {70, ""},
+                     {71, ""},
+                     {72, ""},
+                     {99, "Necessario colocar pelo menos um cpf e nome do participante"},
+                 }));
+  EXPECT_EQ((std::array{r.warnings[2].screen, r.warnings[2].sub_screen, r.warnings[2].column}), (std::array{12, 121, 1}));
+}
+
+// The drill-down of the expenses (payments by code, net of the non-deductible part) and of
+// the assets and debts of both years.
+TEST_F(Checks, DrillDownsOfExpensesAndAssets) {
+  Declared c = clean();
+  c.taxpayer.cpf = "20000000006";
+  for (auto& [name, value] : c.taxpayer.main)
+    if (name == "USAPADRAO") value = "N";
+  c.rows.push_back({6, {{"I6_1", "CLINICA"}, {"I6_2", kCnpj}, {"I6_3", "21"}, {"I6_4", "300"}, {"I6_5", "100"}}});
+  c.rows.push_back({6, {{"I6_1", "HOSPITAL"}, {"I6_2", kCnpj}, {"I6_3", "21"}, {"I6_4", "50"}}});
+  c.rows.push_back({6, {{"I6_1", "ESCOLA"}, {"I6_2", kCnpj}, {"I6_3", "1"}, {"I6_4", "1000"}}});
+  c.rows.push_back({4, {{"I7_0", "1"}, {"I7_3", "1000"}, {"I7_4", "3000"}}});
+  c.rows.push_back({5, {{"I8_1", "1"}, {"I8_3", "500"}, {"I8_4", "1500"}, {"I8_7", "200"}}});
+  check(c);
+  decl::SharedTableRows tables(folder_->path(), "23");
+  tables.set_cpf(c.taxpayer.cpf);
+  auto names = [](int code) { return code == 21 ? std::string("Hospitais") : std::string(); };
+  tax::BalanceDetail expenses = tax::balance_detail(9, d_.vars, tables, names);
+  EXPECT_TRUE(expenses.with_shares);
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const auto& line : expenses.lines) got.emplace_back(line.label, line.value.fixed(2));
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"01 Pagamento", "1000.00"}, {"21 Hospitais", "250.00"}}));
+
+  tax::BalanceDetail assets = tax::balance_detail(7, d_.vars, tables);
+  std::vector<std::string> values;
+  for (const auto& line : assets.lines) values.push_back(line.value.fixed(2));
+  // (3000 + 500) − (1000 + 1500) − 200 paid = 800.
+  EXPECT_EQ(values, (std::vector<std::string>{"1000.00", "3000.00", "500.00", "1500.00", "200.00", "800.00"}));
+  // The growth of the assets bought with the new debt: 2000 − 1000 of loans.
+  EXPECT_EQ(d_.vars.number("I10_1").fixed(2), "1000.00");
+  EXPECT_EQ(d_.vars.number("EMPREST").fixed(2), "0.00");
 }
 
 TEST(Balance, PatrimonialVariation) {

@@ -7,11 +7,14 @@
 #include "platform/keys.h"
 #include "shell/screen/colours.h"
 #include "shell/screen/context.h"
+#include "store/catalog.h"
+#include "store/table.h"
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/text_windows.h"
 #include "tax/annual.h"
 #include "tax/balance.h"
+#include "tax/balance_details.h"
 #include "util/clock_time.h"
 #include "util/codepage.h"
 #include "util/picture.h"
@@ -74,6 +77,72 @@ void draw_time_and_fee(EntryContext& c) {
   put(c, kTimeRow, kRightLabel, u8"Honorário calculado"_cp, label_colour());
   money(c, kTimeRow, kRightValue, fee);
 }
+
+// The payment code's name in the office's payment-code table.
+std::string payment_code_name(int code) {
+  constexpr int kPaymentCodes = 49;
+  bool opened_here = store::slot(kPaymentCodes) == nullptr;
+  if (opened_here && !store::ABERTURA(kPaymentCodes)) return "";
+  store::Table& t = store::area(kPaymentCodes);
+  std::string name;
+  for (std::uint32_t n = 1; n <= t.record_count() && name.empty(); ++n) {
+    t.go_to(n);
+    if (!t.deleted() && t.get_number("CODDES") == code) name = t.get_text("DESCRICAO");
+  }
+  if (opened_here) store::close_slot(kPaymentCodes);
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name.substr(0, 34);
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string percent(Decimal part, Decimal whole) {
+  return whole.is_zero() ? std::string(8, ' ') : util::TRANSFORM((part / whole * 100).round(2), "@E 9999.99") + "%";
+}
+
+// Alt-F1 … Alt-F9: what a line of the balance is made of, in a window over the screen.
+void show_detail(EntryContext& c, int n) {
+  decl::WorkCopyRows rows;
+  const tax::BalanceDetail d = tax::balance_detail(n, c.vars(), rows, payment_code_name);
+  std::vector<std::string> lines;
+  if (d.with_shares)
+    lines.push_back(padded(u8"Discriminação"_cp, 36) + "           VALOR   % DESP    % REC.");
+  for (const tax::DetailLine& line : d.lines) {
+    std::string text = padded(line.label, 36) + util::TRANSFORM(line.value, "@E 999,999,999.99");
+    if (d.with_shares)
+      text += " " + percent(line.value, c.vars().number("DESPESA")) + " " + percent(line.value, c.vars().number("RECEITA"));
+    lines.push_back(text);
+  }
+  if (d.lines.empty()) lines.push_back("Nada declarado");
+  shell::MensOptions options;
+  options.title = d.title;
+  options.placement = 'C';
+  options.row = 3;
+  shell::MENS(1, lines, options);
+}
+
+// The drill-down keys while screen 10 runs (Alt-F1, Alt-F2, Alt-F3 and Alt-F7 select other
+// screens elsewhere); the earlier bindings come back when it ends.
+class DetailKeys {
+ public:
+  explicit DetailKeys(EntryContext& c) {
+    for (int n = 1; n <= 9; ++n) {
+      const int key = k::alt_function_key(n);
+      earlier_.emplace_back(key, shell::key_bindings().set(key, [&c, n] { show_detail(c, n); }));
+    }
+  }
+  ~DetailKeys() {
+    for (auto& [key, action] : earlier_) shell::key_bindings().set(key, std::move(action));
+  }
+  DetailKeys(const DetailKeys&) = delete;
+  DetailKeys& operator=(const DetailKeys&) = delete;
+
+ private:
+  std::vector<std::pair<int, shell::KeyAction>> earlier_;
+};
 
 }  // namespace
 
@@ -202,6 +271,7 @@ void MOS_BALAN(EntryContext& c) {
 
 void run_balance_sheet(EntryContext& context) {
   auto& nav = context.nav();
+  DetailKeys detail_keys(context);
   if (context.recompute) context.recompute(4);
   MOS_BALAN(context);
   if (shell::G().CCONFERE == "A") {
