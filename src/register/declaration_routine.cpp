@@ -339,7 +339,13 @@ bool DECLARA(int command) {
       // The checking of the chosen declaration: its warnings go to the stored notes and,
       // when there are any, they are listed at once.
       close_prompt_frame();
-      if (entry::CONFERE(d, 1, c.today_dtos()).total() > 0) MOS_PEND();
+      if (entry::CONFERE(d, 1, c.today_dtos()).total() > 0) {
+        store::Table* reg = open_register();
+        if (reg != nullptr) {
+          reg->set_order(kOrderCpf);
+          if (reg->seek(decl::cpf_key(d.cpf()))) MOS_PEND();
+        }
+      }
       break;
     }
     if (command != 11) break;
