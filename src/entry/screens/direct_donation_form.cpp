@@ -68,6 +68,8 @@ std::optional<tax::DonationFundRow> pick_city(const std::vector<tax::DonationFun
   shell::REDEFJAN(kPickWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, top, left,
                   top + static_cast<int>(shown.size()) + 1, left + width + 1, 2);
   shell::ABREJAN(kPickWindow);
+  shell::console().screen().fill(
+      platform::Rect{top + 1, left + 1, top + static_cast<int>(shown.size()), left + width}, ' ', label_colour());
   write_label(top, left + 2, u8" Nome dos municípios            CNPJ "_cp);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     std::string line = shown[i].name.substr(0, 34);
@@ -111,6 +113,7 @@ class DonationForm {
     const auto& g = shell::G();
     shell::REDEFJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, kBottom, kRight, 2);
     shell::ABREJAN(kWindow);
+    shell::console().screen().fill(platform::Rect{kTop + 1, kLeft + 1, kBottom - 1, kRight - 1}, ' ', label_colour());
     std::string title = children() ? u8" DADOS DA DOAÇÃO - ESTATUTO DA CRIANÇA E ADOLESCENTE "_cp
                                    : u8" DOAÇÃO AOS FUNDOS CONTROLADOS PELOS CONSELHOS DO IDOSO "_cp;
     shell::console().screen().write(kTop, kLeft + (kRight - kLeft + 1 - static_cast<int>(title.size())) / 2, title,

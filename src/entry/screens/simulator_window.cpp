@@ -63,6 +63,7 @@ void complete_simulator(EntryContext& context) {
   shell::ABREJAN(kWindow);
   auto& screen = shell::console().screen();
   const std::uint8_t label = shell::attribute_of(g.COR_1_CLI);
+  screen.fill(platform::Rect{kTop + 1, kLeft + 1, kBottom - 1, kRight - 1}, ' ', label);
   screen.write(kTop, kLeft + 18, " Simulador ", shell::attribute_of(g.COR_2_CLI));
   screen.write(kTop + 2, kLeft + 2, "Usando desconto de", label);
   screen.write(kTop + 3, kLeft + 2, u8"o imposto será"_cp, label);

@@ -17,6 +17,7 @@
 #include "tax/quotas.h"
 #include "util/codepage.h"
 #include "util/picture.h"
+#include "util/text.h"
 
 namespace entry::screens {
 namespace {
@@ -39,32 +40,33 @@ const decl::Number kI13_36{"I13_36"};
 // One value of the summary: the sum of its variables at a place of the screen.
 struct SummaryValue {
   int row = 0, col = 0;
-  std::string label;  // written before the value, one blank apart
+  std::string label;  // written at label_col, or just before the value (one blank apart)
   std::vector<const char*> variables;
+  int label_col = -1;
 };
 
 // Simplified model: line n at row n, values at column 49; the right-hand column holds the
 // simulation box and the notices.
 const std::vector<SummaryValue>& simplified_values() {
   static const std::vector<SummaryValue> values = {
-      {1, 49, u8"01 Rend.tributáveis de PJ - titular"_cp, {"I13_01"}},
-      {2, 49, u8"02 Rend.tributáveis de PJ - dependentes"_cp, {"I13_02"}},
-      {3, 49, u8"03 Rend. de PF/exterior - titular"_cp, {"I13_03", "I13_49"}},
-      {4, 49, u8"04 Rend. de PF/exterior - dependentes"_cp, {"I13_04", "I13_50"}},
-      {5, 49, u8"05 Rend.acumulados(RRA) - titular"_cp, {"I13_05"}},
-      {6, 49, u8"06 Rend.acumulados(RRA) - dependentes"_cp, {"I13_06"}},
-      {7, 49, u8"07 Resultado tributável ativ. rural"_cp, {"I13_07"}},
-      {8, 49, u8"08 Total dos rendimentos tributáveis"_cp, {"I13_08"}},
-      {9, 49, u8"09 Desconto Simplificado"_cp, {"DESPADRAO"}},
-      {10, 49, u8"10 Base de cálculo do imposto"_cp, {"I13_20"}},
-      {11, 49, u8"11 Imposto devido"_cp, {"I13_23"}},
-      {12, 49, u8"12 Imposto devido RRA"_cp, {"I13_25"}},
-      {13, 49, u8"13 Total do imposto devido"_cp, {"I13_26"}},
-      {14, 49, u8"14 Imposto retido na fonte"_cp, {"I13_27", "I13_28"}},
-      {15, 49, u8"15 Carnê-Leão"_cp, {"I13_29", "I13_30"}},
+      {1, 49, u8"01 Rend.tributáveis de PJ - titular"_cp, {"I13_01"}, 2},
+      {2, 49, u8"02 Rend.tributáveis de PJ - dependentes"_cp, {"I13_02"}, 2},
+      {3, 49, u8"03 Rend. de PF/exterior - titular"_cp, {"I13_03", "I13_49"}, 2},
+      {4, 49, u8"04 Rend. de PF/exterior - dependentes"_cp, {"I13_04", "I13_50"}, 2},
+      {5, 49, u8"05 Rend.acumulados(RRA) - titular"_cp, {"I13_05"}, 2},
+      {6, 49, u8"06 Rend.acumulados(RRA) - dependentes"_cp, {"I13_06"}, 2},
+      {7, 49, u8"07 Resultado tributável ativ. rural"_cp, {"I13_07"}, 2},
+      {8, 49, u8"08 Total dos rendimentos tributáveis"_cp, {"I13_08"}, 2},
+      {9, 49, u8"09 Desconto Simplificado"_cp, {"DESPADRAO"}, 2},
+      {10, 49, u8"10 Base de cálculo do imposto"_cp, {"I13_20"}, 2},
+      {11, 49, u8"11 Imposto devido"_cp, {"I13_23"}, 2},
+      {12, 49, u8"12 Imposto devido RRA"_cp, {"I13_25"}, 2},
+      {13, 49, u8"13 Total do imposto devido"_cp, {"I13_26"}, 2},
+      {14, 49, u8"14 Imposto retido na fonte"_cp, {"I13_27", "I13_28"}, 2},
+      {15, 49, u8"15 Carnê-Leão"_cp, {"I13_29", "I13_30"}, 2},
       {17, 49, "", {"I13_32"}},
-      {19, 49, u8"19 Imposto retido RRA"_cp, {"I13_34"}},
-      {20, 49, u8"20 Total do imposto pago"_cp, {"I13_35"}},
+      {19, 49, u8"19 Imposto retido RRA"_cp, {"I13_34"}, 2},
+      {20, 49, u8"20 Total do imposto pago"_cp, {"I13_35"}, 2},
   };
   return values;
 }
@@ -119,7 +121,8 @@ void write_label(int row, int col, const std::string& text) { write(row, col, te
 void draw_values(const EntryContext& c, const std::vector<SummaryValue>& values) {
   const auto& vars = c.declaration.vars;
   for (const SummaryValue& s : values) {
-    if (!s.label.empty()) write_label(s.row, s.col - static_cast<int>(s.label.size()) - 1, s.label);
+    if (!s.label.empty())
+      write_label(s.row, s.label_col >= 0 ? s.label_col : s.col - static_cast<int>(s.label.size()) - 1, s.label);
     if (s.variables.empty()) continue;
     Decimal sum;
     for (const char* name : s.variables) sum += vars.number(name);
@@ -140,7 +143,7 @@ void clear_area(int top, int left, int bottom, int right) {
 // The effective rate and the balance label (`TEM_RESTI` and the rate of the computation).
 void draw_effective_rate(const EntryContext& c, int row, int col, bool complete) {
   tax::EffectiveRate rate = tax::effective_rate(c.declaration.vars);
-  std::string shown = rate.none && complete ? "Zero" : util::TRANSFORM(rate.percent, "999.99") + " %";
+  std::string shown = rate.none && complete ? "Zero" : util::TRANSFORM(rate.percent, "@E 999.99") + " %";
   write_label(row, col, complete ? "A.Efetiva " : "Aliquota Efetiva ");
   write(row, col + (complete ? 10 : 17), shown, value_colour());
 }
@@ -196,7 +199,7 @@ void draw_complete(EntryContext& c, const tax::AnnualResult& result) {
   draw_values(c, complete_values());
   tax::EffectiveRate rate = tax::effective_rate(vars);
   write_label(18, 41, "Quotas");
-  write_label(21, 61, rate.balance_label);
+  write_label(18, 59, util::pad_right(rate.balance_label, 20));
   draw_effective_rate(c, 20, 61, true);
   if (find_notice(result.notices, tax::NoticeKind::kCashProblem) != nullptr)
     write(22, 37, "PROBLEMA NO CAIXA!", alert_colour());
@@ -207,17 +210,29 @@ void draw_complete(EntryContext& c, const tax::AnnualResult& result) {
   }
 }
 
+// The model's name in the top line of the frame, over the name of the other model.
+void draw_title(const std::string& title) {
+  auto& screen = shell::console().screen();
+  const platform::Cell border = screen.cell(0, 1);
+  constexpr int kWidth = 27, kCol = (80 - kWidth) / 2;
+  screen.write(0, kCol, std::string(kWidth, static_cast<char>(border.ch)), border.attr);
+  screen.write(0, kCol + (kWidth - static_cast<int>(title.size())) / 2, title,
+               shell::attribute_of(shell::G().COR_2_CLI));
+}
+
 // What the screen keeps between its fields: the last computation and the notices still to
 // be told.
 struct SummaryState {
   EntryContext* context = nullptr;
   tax::AnnualResult result;
   bool switch_model = false;
+  const FormDesc* form = nullptr;  // the fields being read, drawn again with the lines
 };
 
 void draw(SummaryState& s) {
   if (simplified(*s.context)) draw_simplified(*s.context, s.result);
   else draw_complete(*s.context, s.result);
+  if (s.form != nullptr) draw_form(*s.context, *s.form);
 }
 
 void recompute(SummaryState& s) {
@@ -267,17 +282,24 @@ bool quotas_changed(SummaryState& s) {
 bool quotas_enabled(EntryContext& c) { return c.vars()[kI13_36].sign() > 0 && !final_or_departure(c); }
 bool model_switch_enabled(EntryContext& c) { return !final_or_departure(c); }
 
+// The tax paid abroad is asked only with income from abroad; it goes after `after` fields.
+void add_tax_paid_abroad(FormDesc& form, SummaryState& s, std::size_t after, int row, int col, std::string label) {
+  if (!has_foreign_income(*s.context)) return;
+  FormField field{.variable = "IR_EXTER", .row = row, .col = col, .picture = "@EZ 99,999,999.99",
+                  .label = std::move(label),
+                  .check = [&s](EntryContext&) { return tax_paid_abroad_changed(s); }};
+  form.fields.insert(form.fields.begin() + static_cast<std::ptrdiff_t>(after), std::move(field));
+}
+
 FormDesc simplified_form(SummaryState& s) {
   auto recompute_check = [&s](EntryContext&) {
     recompute(s);
     return true;
   };
-  return FormDesc{
+  FormDesc form{
       .screen = kScreen,
       .fields = {
           {.variable = "I13_31", .row = 16, .col = 49, .picture = kMoney, .check = recompute_check},
-          {.variable = "IR_EXTER", .row = 17, .col = 27, .picture = "@EZ 99,999,999.99",
-           .check = [&s](EntryContext&) { return tax_paid_abroad_changed(s); }, .enable = has_foreign_income},
           {.variable = "I13_33", .row = 18, .col = 49, .picture = kMoney, .check = recompute_check},
           {.variable = "QTD_QUOTA", .row = 22, .col = 24, .picture = "@Z 9",
            .check = [&s](EntryContext&) { return quotas_changed(s); }, .enable = quotas_enabled},
@@ -287,6 +309,8 @@ FormDesc simplified_form(SummaryState& s) {
            .check = [&s](EntryContext& c) { return yes_or_no(c, kMUDAMODELO) && switch_model(s); },
            .enable = model_switch_enabled},
       }};
+  add_tax_paid_abroad(form, s, 1, 17, 27, "");
+  return form;
 }
 
 FormDesc complete_form(SummaryState& s) {
@@ -294,15 +318,13 @@ FormDesc complete_form(SummaryState& s) {
     recompute(s);
     return true;
   };
-  return FormDesc{
+  FormDesc form{
       .screen = kScreen,
       .fields = {
           {.variable = "I13_31", .row = 13, .col = 64, .picture = kMoney, .check = recompute_check},
           {.variable = "I13_33", .row = 15, .col = 64, .picture = kMoney, .check = recompute_check},
           {.variable = "QTD_QUOTA", .row = 19, .col = 44, .picture = "@Z 9",
            .check = [&s](EntryContext&) { return quotas_changed(s); }, .enable = quotas_enabled},
-          {.variable = "IR_EXTER", .row = 23, .col = 13, .picture = "@EZ 99,999,999.99", .label = "Imp.Exter.",
-           .check = [&s](EntryContext&) { return tax_paid_abroad_changed(s); }, .enable = has_foreign_income},
           {.variable = "SIMULA", .row = 22, .col = 11, .picture = "!", .label = "Simulador",
            .check =
                [&s](EntryContext& c) {
@@ -318,6 +340,8 @@ FormDesc complete_form(SummaryState& s) {
            .check = [&s](EntryContext& c) { return yes_or_no(c, kMUDAMODELO) && switch_model(s); },
            .enable = model_switch_enabled},
       }};
+  add_tax_paid_abroad(form, s, 3, 23, 13, "Imp.Exter.");
+  return form;
 }
 
 }  // namespace
@@ -347,12 +371,13 @@ void run_tax_summary(EntryContext& context) {
     s.switch_model = false;
     recompute(s);
     const bool simple = simplified(context);
-    write(0, 30, simple ? u8" Declaração Simplificada "_cp : u8" Declaração Completa "_cp,
-          shell::attribute_of(shell::G().COR_2_CLI));
+    draw_title(simple ? u8" Declaração Simplificada "_cp : u8" Declaração Completa "_cp);
     MRODAPE(7, simple);
     FormDesc form = simple ? simplified_form(s) : complete_form(s);
+    s.form = &form;
     draw_form(context, form);
     int key = run_form(context, form);
+    s.form = nullptr;
     if (context.leaving() || key == k::kEsc || context.nav().TECLAMUDA) return;
     if (s.switch_model) continue;
     if (key == k::kPgDn || key == k::kPgUp) return;
