@@ -55,7 +55,7 @@ TEST_F(BalanceSheetTest, LowBalanceIsShownInTheAlertColour) {
     draw_screen_10();
     EXPECT_EQ(text_at(15, 64, 14), "     10.000,00");
     EXPECT_EQ(text_at(15, 55, 7), " 10,00%");
-    EXPECT_EQ(text_at(15, 41, 12), "   Saldo de ");
+    EXPECT_EQ(text_at(15, 40, 12), "   Saldo de ");
     const std::uint8_t alert = shell::list_attribute(shell::G().CORATEN);
     EXPECT_EQ(attr_at(15, 70) == alert, c.alert);
     EXPECT_EQ(attr_at(15, 57) == alert, c.alert);
@@ -68,7 +68,7 @@ TEST_F(BalanceSheetTest, DeficitIsShownInTheAlertColour) {
   declaration.vars.set_number("I13_08", 1000);
   declaration.vars.set_number("OUTRDES", 3000);
   draw_screen_10();
-  EXPECT_EQ(text_at(15, 41, 12), "Déficit de  ");
+  EXPECT_EQ(text_at(15, 40, 12), "Déficit de  ");
   EXPECT_EQ(text_at(15, 64, 14), "     -2.000,00");
   EXPECT_EQ(attr_at(15, 70), shell::list_attribute(shell::G().CORATEN));
 }

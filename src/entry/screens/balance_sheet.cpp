@@ -29,7 +29,7 @@ constexpr int kScreen = 10;
 constexpr int kTop = 1, kLeft = 1, kBottom = 22, kRight = 78;
 // Offsets from the screen's origin: the receipts' values at column 24 and the expenses'
 // at column 64 of the screen, the balance on row 15.
-constexpr int kLeftLabel = 0, kLeftValue = 23, kRightLabel = 40, kRightValue = 63;
+constexpr int kLeftLabel = 0, kLeftValue = 23, kRightLabel = 39, kRightValue = 63;
 constexpr int kTotalRow = 13, kBalanceRow = 14, kAverageRow = 16, kTimeRow = 19;
 constexpr int kChoiceRow = 18, kChoiceCol = 76;
 const char* const kMoney = "@E 999,999,999.99";
@@ -100,7 +100,7 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 std::string percent(Decimal part, Decimal whole) {
-  return whole.is_zero() ? std::string(8, ' ') : util::TRANSFORM((part / whole * 100).round(2), "@E 9999.99") + "%";
+  return whole.is_zero() ? std::string(7, ' ') : util::TRANSFORM((part / whole * 100).round(2), "@E 999.99") + "%";
 }
 
 // Alt-F1 … Alt-F9: what a line of the balance is made of, in a window over the screen.
@@ -109,9 +109,9 @@ void show_detail(EntryContext& c, int n) {
   const tax::BalanceDetail d = tax::balance_detail(n, c.vars(), rows, payment_code_name);
   std::vector<std::string> lines;
   if (d.with_shares)
-    lines.push_back(padded(u8"Discriminação"_cp, 36) + "           VALOR   % DESP    % REC.");
+    lines.push_back(padded(u8"Discriminação"_cp, 30) + "        VALOR  % DESP  % REC.");
   for (const tax::DetailLine& line : d.lines) {
-    std::string text = padded(line.label, 36) + util::TRANSFORM(line.value, "@E 999,999,999.99");
+    std::string text = padded(line.label, 30) + util::TRANSFORM(line.value, "@E 99,999,999.99");
     if (d.with_shares)
       text += " " + percent(line.value, c.vars().number("DESPESA")) + " " + percent(line.value, c.vars().number("RECEITA"));
     lines.push_back(text);
@@ -225,14 +225,14 @@ void MOS_BALAN(EntryContext& c) {
 
   const Line expenses[] = {
       {u8"Impostos no ano   AltF8"_cp, p.taxes_of_year},
-      {u8"Impostos anos anteriores"_cp, p.earlier_taxes},
+      {u8"Impostos de outros anos"_cp, p.earlier_taxes},
       {u8"Despesas lançadas AltF9"_cp, p.declared_expenses},
       {u8"Prejuízo renda variável"_cp, p.variable_loss},
       {u8"Custo p/manter os bens"_cp, p.keeping_assets},
       {u8"Prejuízo venda pequena"_cp, p.small_sales_loss},
       {u8"Prejuízo rural"_cp, p.rural_loss},
       {u8"Amortização rural"_cp, p.rural_amortisation},
-      {u8"Custo bens vend/adq AltF6"_cp, p.cost_of_assets},
+      {u8"Custo dos bens    AltF6"_cp, p.cost_of_assets},
       {u8"Patrimonio maior  AltF7"_cp, p.larger_assets},
       {u8"Outras despesas"_cp, p.other_expenses},
   };
