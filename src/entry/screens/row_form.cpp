@@ -104,8 +104,11 @@ bool run_row_form(EntryContext& context, int slot, std::uint32_t recno, const Ro
     options.col = value_col;
     options.picture = f.picture;
     EditResult r = edit_value(value, options);
-    if (r.key == k::kEsc || r.by_screen_key || (r.key != k::kEnter && r.key != k::kDown && r.key != k::kUp &&
-                                                r.key != k::kPgDn && r.key != k::kPgUp))
+    // A field typed to its last position ends with that character and moves on.
+    const bool typed_through = r.key >= 32 && r.key < 256;
+    if (r.key == k::kEsc || r.by_screen_key ||
+        (!typed_through && r.key != k::kEnter && r.key != k::kDown && r.key != k::kUp && r.key != k::kPgDn &&
+         r.key != k::kPgUp))
       break;
     if (r.changed) {
       if (f.check && !f.check(*t, value)) continue;
