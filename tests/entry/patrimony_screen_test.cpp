@@ -148,6 +148,35 @@ TEST_F(PatrimonyScreen, TotalsOfAssetsAndDebtsForThePreviousAndTheBaseYear) {
   for (const Line& l : lines) EXPECT_EQ(declaration.vars.number(l.name).fixed(2), l.value) << l.name;
 }
 
+// A savings account's first base-year value offers its income: the income row is created
+// for the bank, refers to the asset and receives the yield typed in its window.
+TEST_F(PatrimonyScreen, TheFirstBaseYearValueOfAnInvestmentOffersItsIncome) {
+  const std::uint32_t row = add_row(kAssets, {{"CPF", kCpf}, {"I7_0", "10"}, {"I7_6", "5"}, {"GRPO", "04"}, {"CODB", "01"},
+                                              {"CPF_CNPJ", "60.701.190/0001-04"}, {"I7_2", "POUPANCA"}});
+  console.add_keys("RIGHT, RIGHT, TEXT:1500, ENTER, ENTER, TEXT:BANCO X, ENTER, TEXT:85\\,50, ENTER, ESC, ESC");
+  console.add_answers("YES");
+  run_screen(5, 51);
+  EXPECT_TRUE(box_shown("Deseja criar na F1 esse rendimento?"));
+  EXPECT_TRUE(box_shown("É necessario colocar o nome da fonte pagadora"));  // Enter on the empty name
+  store::Table& t = work_copy(22);
+  ASSERT_EQ(live(22).size(), 1u);
+  t.go_to(live(22)[0]);
+  EXPECT_EQ(t.get_text("I1_1"), "J");
+  EXPECT_EQ(t.get_text("I1_3"), "60.701.190/0001-04");
+  EXPECT_EQ(t.get_number("REFBEM"), 5);
+  EXPECT_EQ(t.get_text("I1_2").substr(0, 7), "BANCO X");
+  EXPECT_EQ(t.get_decimal("I1_37"), "85.50");
+  EXPECT_NE(field_of(kAssets, row, "I7_4").find("1500.00"), std::string::npos);
+
+  // Abroad the income is not entered here; without an answer nothing is created.
+  const std::uint32_t abroad = add_row(kAssets, {{"CPF", kCpf}, {"I7_0", "20"}, {"GRPO", "04"}, {"CODB", "02"}, {"I7_7", "S"}});
+  console.add_keys("DOWN, RIGHT, RIGHT, TEXT:10, ENTER, ESC");
+  run_screen(5, 51);
+  EXPECT_TRUE(box_shown("deve ser apurado no GCAP de Bens Móveis no Exterior"));
+  EXPECT_NE(field_of(kAssets, abroad, "I7_4").find("10.00"), std::string::npos);
+  EXPECT_EQ(live(22).size(), 1u);
+}
+
 TEST_F(PatrimonyScreen, WhatTheScreensTypedSurvivesASaveAndANewOpening) {
   for (int table : {9, 1}) {
     ASSERT_TRUE(store::ABERTURA(table, true));

@@ -4,6 +4,7 @@
 
 #include "declaration/row_source.h"
 #include "entry/screens/asset_detail.h"
+#include "entry/screens/asset_income.h"
 #include "entry/screens/code_lookup.h"
 #include "entry/screens/list_rows.h"
 #include "shell/screen/globals.h"
@@ -56,6 +57,18 @@ bool check_code(CellEdit& edit) {
   change_row(kAssetsSlot, recno, [&](store::Table& t) { t.put_text("CODB", edit.value.text); });
   VEJA_IMOV(edit.browse.context(), recno);
   edit.browse.table().go_to(recno);
+  return true;
+}
+
+// A base-year value typed where there was none: the income of the asset is offered.
+bool check_base_value(CellEdit& edit) {
+  if (edit.on_new_row) return true;
+  const Decimal before = Decimal::from_field(edit.browse.table().get_decimal("I7_4"));
+  if (before.is_zero() || before == Decimal::from_field("0.01")) {
+    const std::uint32_t recno = edit.browse.current_recno();
+    LANCA_REND(edit.browse.context(), recno);
+    edit.browse.table().go_to(recno);
+  }
   return true;
 }
 
@@ -169,7 +182,7 @@ BrowseDesc assets_list(const decl::Variables& vars) {
            {.heading = u8"Discriminação, data aquisição ou venda "_cp, .field = "I7_2", .picture = "@S72", .width = 39},
            {.heading = asset_previous_heading(vars), .field = "I7_3", .picture = value_picture,
             .footing = [](Browse& b) { return column_total(b, "I7_3"); }},
-           {.heading = base_heading(vars, false), .field = "I7_4", .picture = value_picture,
+           {.heading = base_heading(vars, false), .field = "I7_4", .picture = value_picture, .check = check_base_value,
             .footing = [](Browse& b) { return column_total(b, "I7_4"); }},
            {.heading = "Gr", .field = "GRPO", .picture = "@ 99", .check = check_group},
            {.heading = "Cod", .field = "CODB", .picture = "@ 99", .check = check_code},

@@ -110,7 +110,7 @@ bool run_row_form(EntryContext& context, int slot, std::uint32_t recno, const Ro
         (!typed_through && r.key != k::kEnter && r.key != k::kDown && r.key != k::kUp && r.key != k::kPgDn &&
          r.key != k::kPgUp))
       break;
-    if (r.changed) {
+    if (r.changed || f.required) {
       if (f.check && !f.check(*t, value)) continue;
       put_value(*t, f.field, value);
     }

@@ -20,6 +20,7 @@ struct RowField {
   std::string picture{};
   // Sees (and may change) the new value; false keeps the cursor in the field.
   std::function<bool(store::Table&, EditValue&)> check{};
+  bool required = false;  // the check runs even when the value was not changed
   // Whether the field is asked now (the row holds the values typed so far).
   std::function<bool(const store::Table&)> enable{};
 };
