@@ -8,6 +8,7 @@
 #include "declaration/start_values.h"
 #include "entry/screens/asset_detail.h"
 #include "people_fixture.h"
+#include "util/docnum.h"
 
 namespace {
 
@@ -95,6 +96,32 @@ TEST_F(PatrimonyScreen, APropertyWithEveryDetailIsMarkedCompleteAndWithoutTheMun
     t.delete_record();
     t.commit();
   }
+}
+
+TEST_F(PatrimonyScreen, AVehicleWithAWrongRenavamKeepsTheCursorUntilAValidOneIsTyped) {
+  const std::string base = "0123456789";
+  const char digit = util::renavam_check_digit(base);
+  const std::string valid = base + digit, wrong = base + static_cast<char>('0' + (digit - '0' + 1) % 10);
+  const std::uint32_t row = asset(10, "02", "  ");
+  console.add_keys("RIGHT, RIGHT, RIGHT, RIGHT, TEXT:01, TEXT:" + wrong + ", TEXT:" + valid + ", TEXT:01022020, ESC, ESC");
+  run_screen(5, 51);
+  EXPECT_TRUE(box_shown("Renavam inválido"));
+  EXPECT_EQ(field_of(kAssets, row, "RENAVAM"), valid);
+  EXPECT_EQ(field_of(kAssets, row, "JA_FEZ"), "S");
+}
+
+TEST_F(PatrimonyScreen, TheEnlargedViewsShowOneListOnTheWholeScreen) {
+  asset(10, "01", "11", "10.00", "20.00");
+  debt(10, "5.00", "4.00", "1.00");
+  console.add_keys("ESC");
+  run_screen(22, 55);
+  EXPECT_TRUE(context.zoom_debts_shown);
+  EXPECT_NE(text_at(3, 0, 80).find("DIVIDA"), std::string::npos);
+  console.add_keys("ESC");
+  run_screen(22, 54);
+  EXPECT_FALSE(context.zoom_debts_shown);
+  EXPECT_NE(text_at(3, 0, 80).find("BEM 10"), std::string::npos);
+  EXPECT_EQ(text_at(3, 0, 80).find("DIVIDA"), std::string::npos);
 }
 
 TEST(PropertyMark, RegistrationAndTheKindOfPropertyDecideTheMark) {

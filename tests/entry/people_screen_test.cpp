@@ -225,6 +225,21 @@ TEST_F(PeopleScreen, HeirsOnlyInAFinalDeclarationAndTheirSharesGoToEveryAsset) {
   EXPECT_EQ(shares.get_text("CPFHERDE"), "529.982.247-25    ");
 }
 
+// A program warning points at the code of the second dependant: Ctrl-Enter on it opens the
+// dependants on that record and column.
+TEST_F(PeopleScreen, CtrlEnterOnAWarningOpensItsListOnTheRecordAndColumnItPointsAt) {
+  person(1, 21, "ANA");
+  const std::uint32_t second = person(2, 21, "BETO");
+  add_row(31, {{"CPF", kCpf}, {"CODERR", "7"}, {"OBSERV", "Codigo do dependente 2"}, {"PAGINA", "4"}, {"OPCIR", "41"},
+               {"REGIS", std::to_string(second)}, {"COLUN", "3"}});
+  declaration.nav.TELA = 11;
+  declaration.nav.OPCIR_1 = 62;
+  console.add_keys("KEY:10, TEXT:22, ENTER, ESC");
+  EXPECT_FALSE(entry::GIRO(context));
+  EXPECT_EQ(field_of(kPeople, second, "CODIDEPEN"), " 22");
+  EXPECT_EQ(field_of(kPeople, 1, "CODIDEPEN"), " 21");
+}
+
 TEST(DependantAge, TheLimitYearItselfIsAccepted) {
   EXPECT_TRUE(entry::screens::dependant_age_warning(22, 1997, 2022).empty());
   EXPECT_FALSE(entry::screens::dependant_age_warning(22, 1996, 2022).empty());

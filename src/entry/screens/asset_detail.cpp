@@ -1,15 +1,16 @@
 #include "entry/screens/asset_detail.h"
 
 #include <algorithm>
-#include <array>
 
 #include "entry/screens/code_lookup.h"
 #include "entry/screens/list_rows.h"
+#include "entry/screens/people_lists.h"
 #include "entry/screens/row_form.h"
 #include "shell/screen/messages.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/docnum.h"
+#include "util/states.h"
 
 namespace entry::screens {
 namespace {
@@ -22,13 +23,10 @@ int number(const std::string& s) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) ? std::stoi(t) : -1;
 }
 
-bool VESIGLA(store::Table&, EditValue& v) {
-  static const std::array<const char*, 27> kStates{"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO",
-                                                   "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR",
-                                                   "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+bool check_state(store::Table&, EditValue& v) {
   const std::string s = trimmed(v.text);
-  if (s.empty() || std::find(kStates.begin(), kStates.end(), s) != kStates.end()) return true;
-  shell::AVISOSN("Sigla do Estado errada!", 8);
+  if (s.empty() || util::VESIGLA(s)) return true;
+  shell::AVISOSN(u8"Sigla do estado inválida"_cp, 8);
   return false;
 }
 
@@ -43,7 +41,9 @@ bool VERUNI(store::Table&, EditValue& v) {
 
 bool yes_or_no(store::Table&, EditValue& v) {
   const std::string s = trimmed(v.text);
-  return s == "S" || s == "N";
+  if (s == "S" || s == "N") return true;
+  shell::AVISOSN(u8"Informe com 'S'(Sim) ou 'N'(Não) "_cp, 0);
+  return false;
 }
 
 bool check_nirf(store::Table&, EditValue& v) { return show_check(util::VENIRF(trimmed(v.text))); }
@@ -80,7 +80,7 @@ RowForm property_form(const store::Table& t) {
     add({.field = "DATA_IMO", .label = u8"Data aquisição"_cp, .picture = "@D"});
     return form;
   }
-  add({.field = "UFIMO", .label = "UF", .picture = "@!", .check = VESIGLA});
+  add({.field = "UFIMO", .label = "UF", .picture = "@!", .check = check_state});
   add({.field = "MUNICIMO", .label = u8"Município"_cp, .picture = "@S30"});
   if (code == "14") {
     add({.field = "REG_NIRF", .label = "NIRF/CIB", .picture = "@R 9999999-9", .check = check_nirf});
@@ -99,14 +99,27 @@ RowForm property_form(const store::Table& t) {
   return form;
 }
 
-RowForm other_form(const store::Table& t, int kind) {
+bool check_owner(store::Table&, EditValue& v) {
+  const std::string cpf = trimmed(v.text);
+  if (cpf.empty()) return true;
+  if (!live_rows(kPeopleSlot, [&](const store::Table& p) { return trimmed(p.get_text("CPFDEPEN")) == cpf; }).empty())
+    return true;
+  shell::AVISOSN("Esse CPF nao esta na relacao dos dependentes.", 8);
+  return false;
+}
+
+// `owner`: the declaration has dependants and is not an estate's: the dependant who owns
+// an account, a share or a credit may be told.
+RowForm other_form(const store::Table& t, int kind, bool owner) {
   RowForm form{.title = trimmed(t.get_text("I7_2")).substr(0, 66)};
   auto add = [&](RowField f) { form.fields.push_back(std::move(f)); };
   const std::string code = text(t, "GRPO") + text(t, "CODB");
+  if (owner && !abroad(t) && kind >= 5 && kind <= 7)
+    add({.field = "CPFDEP", .label = "CPF do dependente dono", .picture = "@R 999.999.999-99", .check = check_owner});
   switch (kind) {
     case 2:
       if (abroad(t)) add({.field = "RENAVAM", .label = u8"Registro do veículo"_cp});
-      else add({.field = "RENAVAM", .label = "RENAVAM", .picture = "@99999999999", .check = check_renavam});
+      else add({.field = "RENAVAM", .label = "RENAVAM", .picture = "99999999999", .check = check_renavam});
       add({.field = "DATA_IMO", .label = u8"Data aquisição"_cp, .picture = "@D"});
       break;
     case 3:
@@ -249,7 +262,9 @@ void VEJA_IMOV(EntryContext& context, std::uint32_t recno) {
     return;
   }
   const int kind = asset_detail_kind(group_text, code);
-  RowForm form = other_form(*t, kind);
+  const bool dependants =
+      !live_rows(kPeopleSlot, [](const store::Table& p) { return p.get_number("CODIDEPEN") < kAlimonyAbroad; }).empty();
+  RowForm form = other_form(*t, kind, dependants && context.vars().text("DECFINAL") != "S");
   if (!form.fields.empty()) run_row_form(context, kAssetsSlot, recno, form);
   t->go_to(recno);
   const std::string mark = other_mark(context, *t, kind);
