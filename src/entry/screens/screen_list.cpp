@@ -2,14 +2,20 @@
 #include "entry/screen_cycle.h"
 #include "entry/screens/balance_sheet.h"
 #include "entry/screens/office_notes.h"
+#include "entry/screens/patrimony_screen.h"
+#include "entry/screens/people_screen.h"
 #include "entry/screens/tax_summary.h"
 
 namespace entry {
 
 void register_entry_screens(ScreenTable& table) {
+  table.add({.screen = 4, .draw = screens::draw_people_screen, .run = screens::run_people_screen, .recompute = 4});
+  table.add({.screen = 5, .draw = screens::draw_patrimony_screen, .run = screens::run_patrimony_screen});
   table.add({.screen = 7, .draw = screens::draw_tax_summary, .run = screens::run_tax_summary});
   table.add({.screen = 10, .draw = screens::draw_balance_sheet, .run = screens::run_balance_sheet});
   table.add({.screen = 11, .draw = screens::draw_office_notes, .run = screens::run_office_notes});
+  table.add({.screen = 22, .draw = screens::draw_patrimony_zoom, .run = screens::run_patrimony_zoom});
+  table.add({.screen = 23, .draw = screens::draw_patrimony_zoom, .run = screens::run_patrimony_zoom});
 }
 
 }  // namespace entry
