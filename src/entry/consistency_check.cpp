@@ -54,7 +54,7 @@ tax::WarningCounts CONFERE(decl::Declaration& d, int mode, const std::string& to
   const tax::ErrorList list = open_error_list();
   decl::WorkCopyRows rows;
   // The balance the checks read, from the rows as they stand now.
-  tax::FI10_1(d.vars, tax::asset_totals(rows));
+  tax::patrimonial_variation(d.vars, rows);
   tax::VE_SALDO(d.vars);
   tax::CheckOptions options;
   options.today = day;

@@ -206,7 +206,7 @@ AnnualResult annual_computation(decl::Declaration& d, decl::RowSource& rows, con
   lines.merge(SOMA_TRIBENAO(v));
   lines.merge(FQTD_QUOTA(v, options.today, &r.notices));
   // The cash of the year: the patrimonial variation, then receipts against expenses.
-  lines.merge(FI10_1(v, asset_totals(rows)));
+  lines.merge(patrimonial_variation(v, rows));
   lines.merge(VE_SALDO(v));
   if (balance_alert(v)) tell(&r.notices, NoticeKind::kCashProblem, {u8"PROBLEMA NO CAIXA!"_cp});
   return r;

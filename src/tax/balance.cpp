@@ -1,7 +1,7 @@
 #include "tax/balance.h"
 
-#include "store/table.h"
 #include "tax/annual.h"
+#include "tax/patrimony.h"
 #include "tax/quotas.h"
 
 namespace tax {
@@ -14,7 +14,6 @@ const decl::Number kRECEITA{"RECEITA"}, kDESPESA{"DESPESA"}, kSALDO{"SALDO"}, kI
 const decl::Text kSOMAG{"SOMAG"}, kSO_SIMPLES{"SO_SIMPLES"};
 
 Decimal n(const decl::Variables& v, const char* name) { return v.number(name); }
-Decimal at_least_zero(Decimal x) { return x.sign() < 0 ? Decimal() : x; }
 
 }  // namespace
 
@@ -80,36 +79,14 @@ Lines VE_SALDO(decl::Variables& vars) {
   return lines;
 }
 
-AssetTotals asset_totals(decl::RowSource& rows) {
-  AssetTotals t;
-  rows.for_each_row(4, [&](const store::Table& r) {
-    t.assets_before += Decimal::from_field(r.get_decimal("I7_3"));
-    t.assets_now += Decimal::from_field(r.get_decimal("I7_4"));
-  });
-  rows.for_each_row(5, [&](const store::Table& r) {
-    t.debts_before += Decimal::from_field(r.get_decimal("I8_3"));
-    t.debts_now += Decimal::from_field(r.get_decimal("I8_4"));
-    t.debts_paid += Decimal::from_field(r.get_decimal("I8_7"));
-  });
-  return t;
-}
-
-Lines FI10_1(decl::Variables& vars, const AssetTotals& t) {
-  Decimal variation = (t.assets_now + t.debts_before) - (t.assets_before + t.debts_now);
-  Decimal assets_change = t.assets_now - t.assets_before, debts_change = t.debts_now - t.debts_before;
-  Decimal loans, fall;
-  if (assets_change.sign() >= 0 && debts_change.sign() >= 0) {
-    loans = at_least_zero(debts_change - assets_change);
-  } else if (assets_change.sign() < 0 && debts_change.sign() >= 0) {
-    loans = debts_change;
-    fall = -assets_change;
-  } else if (assets_change.sign() < 0 && debts_change.sign() < 0) {
-    fall = at_least_zero(-assets_change + debts_change);
-  }
+Lines patrimonial_variation(decl::Variables& vars, decl::RowSource& rows) {
+  const AssetTotals assets = asset_totals(rows);
+  const DebtTotals debts = debt_totals(rows);
+  const PatrimonialVariation v = FI10_1(assets.previous, assets.base, debts.previous, debts.base);
   Lines lines;
-  lines.set(vars, kI10_1, at_least_zero(variation));
-  lines.set(vars, kEMPREST, loans);
-  lines.set(vars, kI10_2, fall);
+  lines.set(vars, kI10_1, v.I10_1);
+  lines.set(vars, kEMPREST, v.EMPREST);
+  lines.set(vars, kI10_2, v.I10_2);
   return lines;
 }
 

@@ -23,13 +23,10 @@ struct BalanceParts {
 };
 BalanceParts balance_parts(const decl::Variables& vars);
 
-// `FI10_1`: the patrimonial variation from the assets (table 04) and debts (table 05) of
-// both years: I10_1 the growth, I10_2 the fall, EMPREST the loans that explain a growth.
-struct AssetTotals {
-  util::Decimal assets_before, assets_now, debts_before, debts_now, debts_paid;
-};
-AssetTotals asset_totals(decl::RowSource& rows);
-Lines FI10_1(decl::Variables& vars, const AssetTotals& totals);
+// The patrimonial variation of the assets (table 04) and debts (table 05) of both years
+// stored for the balance: I10_1 the growth, I10_2 the fall, EMPREST the loans that explain
+// a growth (`FI10_1`).
+Lines patrimonial_variation(decl::Variables& vars, decl::RowSource& rows);
 
 // Whether the balance is shown in the alert colour: not positive, or INDGAS below INDALERTA.
 bool balance_alert(const decl::Variables& vars);

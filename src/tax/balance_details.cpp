@@ -5,6 +5,7 @@
 #include "store/table.h"
 #include "tax/annual.h"
 #include "tax/balance.h"
+#include "tax/patrimony.h"
 #include "util/codepage.h"
 
 namespace tax {
@@ -53,15 +54,15 @@ BalanceDetail spouse(const decl::Variables& v) {
 }
 
 BalanceDetail assets(decl::RowSource& rows) {
-  const AssetTotals t = asset_totals(rows);
+  const AssetTotals a = asset_totals(rows);
+  const DebtTotals t = debt_totals(rows);
   BalanceDetail d{u8"Bens e dívidas"_cp, {}, false};
-  d.lines = {{"Bens em 31/12/2021", t.assets_before},
-             {"Bens em 31/12/2022", t.assets_now},
-             {u8"Dívidas em 31/12/2021"_cp, t.debts_before},
-             {u8"Dívidas em 31/12/2022"_cp, t.debts_now},
-             {u8"Dívidas pagas no ano"_cp, t.debts_paid},
-             {u8"Variação patrimonial"_cp,
-              (t.assets_now + t.debts_before) - (t.assets_before + t.debts_now) - t.debts_paid}};
+  d.lines = {{"Bens em 31/12/2021", a.previous},
+             {"Bens em 31/12/2022", a.base},
+             {u8"Dívidas em 31/12/2021"_cp, t.previous},
+             {u8"Dívidas em 31/12/2022"_cp, t.base},
+             {u8"Dívidas pagas no ano"_cp, t.paid},
+             {u8"Variação patrimonial"_cp, (a.base + t.previous) - (a.previous + t.base) - t.paid}};
   return d;
 }
 

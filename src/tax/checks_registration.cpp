@@ -1,6 +1,7 @@
 // The checks of the capital gains and of the registration data (screen 6, sub-screen 61).
 #include "tax/check_rows.h"
 #include "tax/constants.h"
+#include "tax/patrimony.h"
 #include "tax/progressive_tax.h"
 #include "util/codepage.h"
 
@@ -65,17 +66,10 @@ void check_capital_gains(const decl::Declaration& d, decl::RowSource& rows, Sink
     if (inheritances >= Decimal(30000)) sink.add(87, "", kGradeFromList);
   }
   if (!yes(v, "RETIFICA")) {
-    Decimal assets, assets_last_year, debts, debts_last_year;
-    rows.for_each_row(4, [&](const store::Table& t) {
-      assets += amount(t, "I7_3");
-      assets_last_year += amount(t, "I7_9");
-    });
-    rows.for_each_row(5, [&](const store::Table& t) {
-      debts += amount(t, "I8_3");
-      debts_last_year += amount(t, "I8_6");
-    });
-    if (assets != assets_last_year) sink.add(40, "", kGradeDanger, 4, 0, 41, 1);
-    if (debts != debts_last_year) sink.add(41, "", kGradeDanger, 4, 0, 41, 1);
+    const AssetTotals assets = asset_totals(rows);
+    const DebtTotals debts = debt_totals(rows);
+    if (assets.previous != assets.original) sink.add(40, "", kGradeDanger, 4, 0, 41, 1);
+    if (debts.previous != debts.original) sink.add(41, "", kGradeDanger, 4, 0, 41, 1);
   } else if (var_text(v, "NRORECIBO").empty()) {
     sink.add(53, "", kGradeError, 6, 0, 61, 1);
   }

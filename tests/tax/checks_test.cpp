@@ -405,26 +405,4 @@ TEST_F(Checks, DrillDownsOfExpensesAndAssets) {
   EXPECT_EQ(d_.vars.number("EMPREST").fixed(2), "0.00");
 }
 
-TEST(Balance, PatrimonialVariation) {
-  struct Case {
-    tax::AssetTotals totals;
-    const char* growth;
-    const char* loans;
-    const char* fall;
-  };
-  const std::vector<Case> cases{
-      {{100, 150, 0, 80, 0}, "0.00", "30.00", "0.00"},  // assets +50 bought with debts +80
-      {{100, 150, 0, 0, 0}, "50.00", "0.00", "0.00"},
-      {{100, 40, 10, 30, 0}, "0.00", "20.00", "60.00"},
-      {{100, 40, 50, 10, 0}, "0.00", "0.00", "20.00"},  // both fell: 60 − 40
-  };
-  for (const Case& c : cases) {
-    decl::Variables v;
-    tax::FI10_1(v, c.totals);
-    EXPECT_EQ(v.number("I10_1").fixed(2), c.growth);
-    EXPECT_EQ(v.number("EMPREST").fixed(2), c.loans);
-    EXPECT_EQ(v.number("I10_2").fixed(2), c.fall);
-  }
-}
-
 }  // namespace

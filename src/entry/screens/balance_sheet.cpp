@@ -189,7 +189,7 @@ void draw_balance_sheet(EntryContext& context) {
 void MOS_BALAN(EntryContext& c) {
   decl::WorkCopyRows rows;
   auto& v = c.vars();
-  tax::FI10_1(v, tax::asset_totals(rows));
+  tax::patrimonial_variation(v, rows);
   tax::VE_SALDO(v);
   const tax::BalanceParts p = tax::balance_parts(v);
   const std::uint8_t l = label_colour();
