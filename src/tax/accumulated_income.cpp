@@ -86,7 +86,7 @@ RowCheck VER_APOSRAA(AccumulatedRow& row, Decimal value, const ExemptPartContext
 RowCheck VERAA(AccumulatedRow& row, const std::string& letter, const ExemptPartContext& context) {
   if (letter != "S" && letter != "N")
     return {false,
-            {"Informe com S (Sim) para lançar os rendimentos no Ajuste Anual",
+            {u8"Informe com S (Sim) para lançar os rendimentos no Ajuste Anual"_cp,
              u8"ou N (Não) para lançar os rendimentos no Tributado na Fonte  "_cp},
             0};
   row.option = letter;

@@ -37,7 +37,7 @@ LetterCheck CHECK_LETRA(const std::string& typed, int where, const decl::Variabl
           liberal_professional(occupation))
         return {true,
                 {u8"Não deve ser preenchido aqui para Profisionais Liberais"_cp,
-                 u8"Com ocupação código "_cp + occupation + " como é esse contribuinte.",
+                 u8"Com ocupação código "_cp + occupation + u8" como é esse contribuinte."_cp,
                  u8"Use o modo 1 ou 3, pois é preciso o CPF do Beneficiário"_cp},
                 8};
       return {};
