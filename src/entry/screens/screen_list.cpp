@@ -1,10 +1,12 @@
 // The entry screens of the program, one line each.
 #include "entry/screen_cycle.h"
 #include "entry/screens/office_notes.h"
+#include "entry/screens/self_employed.h"
 
 namespace entry {
 
 void register_entry_screens(ScreenTable& table) {
+  table.add({.screen = 2, .draw = screens::JANPFIS, .run = screens::RENDPF, .recompute = 1});
   table.add({.screen = 11, .draw = screens::draw_office_notes, .run = screens::run_office_notes});
 }
 
