@@ -117,6 +117,15 @@ TEST_F(SelfEmployedScreen, TaxDueCorrectedAndTotalsRefuseKeysInEveryMode) {
     }
 }
 
+TEST_F(SelfEmployedScreen, TheCorrectedColumnScrollsIntoViewBesideTheMonths) {
+  mode(2);
+  console.add_keys("RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, ESC");
+  run();
+  EXPECT_EQ(text_at(5, 0, 4), "Mês ");
+  EXPECT_EQ(text_at(5, 7, 8), "Exterior");  // the first money column scrolled out
+  EXPECT_EQ(text_at(5, 67, 9), "Corrigido");
+}
+
 TEST_F(SelfEmployedScreen, InverseModeFindsTheIncomeFromTheTaxPaid) {
   mode(4);
   // Cash book 100.00 and deductions 200.00 in January, nothing paid; 100.00 paid in February.
