@@ -297,6 +297,38 @@ bool store_monthly_grid(const decl::Declaration& d, const LeaoPerson& person) {
   return true;
 }
 
+namespace {
+
+// Mode 3: each dated receipt or expense of the person is its month's value in the open
+// work copy of the income rows (the other months zero), so that the row's months add up
+// to its amount wherever they are read.
+void place_dated_entries(const LeaoPerson& person) {
+  store::Table* copy = store::slot(2 + 20);
+  if (copy == nullptr) return;
+  std::uint32_t kept = copy->recno();
+  bool changed = false;
+  for (copy->go_top(); !copy->eof(); copy->skip()) {
+    if (copy->deleted() || !row_of_person(*copy, person)) continue;
+    std::string kind = trimmed(copy->get_text("I1_1"));
+    if (kind != "F" && kind != "E" && kind != "L") continue;
+    int month = util::STOD(copy->get_date("DT_LC")).month();
+    if (month < 1 || month > 12) continue;
+    std::string amount = copy->get_decimal("I1_4");
+    for (int m = 1; m <= 12; ++m) {
+      std::string field = "I1_4" + util::STRZERO(m, 2);
+      std::string value = m == month ? amount : Decimal().fixed(2);
+      if (Decimal::from_field(copy->get_decimal(field)) != Decimal::from_field(value)) {
+        copy->put_decimal(field, value);
+        changed = true;
+      }
+    }
+  }
+  if (changed) copy->commit();
+  if (kept >= 1 && kept <= copy->record_count()) copy->go_to(kept);
+}
+
+}  // namespace
+
 Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show, LeaoRebuild* rebuild) {
   Lines lines;
   decl::Variables& v = d.vars;
@@ -306,6 +338,7 @@ Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show, LeaoRebuil
   const char holder_kind = income_kind(v);
   WorkRentOther by_kind;
 
+  if (mode == kCashBookMode) place_dated_entries(person);
   if (mode == kIndividual || mode == kCashBookMode) {
     // Month by month (index 1..12) for columns 2..6, and the alimony of the holder.
     std::array<std::array<Decimal, 13>, 7> column{};

@@ -190,6 +190,27 @@ TEST_F(SelfEmployedScreen, DatedEntriesOfModeThreeFillTheirMonth) {
   EXPECT_EQ(cell(3, 7), "95.20");  // 3,000.00 x 15 % - 354.80
   EXPECT_EQ(text_at(kFirstMonthRow + 2, 7, 11), "   3.000,00");
   EXPECT_EQ(number("I13_03"), "3000.00");
+  // The dated entry's amount is its March value in the income rows; the undated one keeps none.
+  auto month_value = [](std::uint32_t recno, const char* field) {
+    store::Table& t = store::area(kIncome);
+    t.go_to(recno);
+    return t.get_decimal(field);
+  };
+  EXPECT_EQ(month_value(2, "I1_403"), "3000.00");
+  EXPECT_EQ(month_value(2, "I1_401"), "0.00");
+  EXPECT_EQ(month_value(1, "I1_403"), "0.00");
+}
+
+TEST_F(SelfEmployedScreen, DatedListOpensOnTheGridsMonth) {
+  mode(3);
+  for (const char* date : {"20220110", "20220320", "20220325"})
+    add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "L"}, {"I1_11", "S"}, {"I1_4", "10.00"}, {"DT_LC", date}});
+  // Enter on March's cash book: the list stands on the first March entry; 55.00 typed into
+  // its value replaces the 10.00 of that entry only.
+  console.add_keys("DOWN, DOWN, RIGHT, RIGHT, ENTER, RIGHT, RIGHT, TEXT:55, ENTER, ESC, ESC");
+  run();
+  EXPECT_EQ(cell(3, 4), "65.00");
+  EXPECT_EQ(cell(1, 4), "10.00");
 }
 
 TEST_F(SelfEmployedScreen, TypedCharacterOnAMonthOpensTheDetailListInModeOne) {

@@ -224,6 +224,22 @@ void run_detail_list(LeaoScreen& s, int grid_column, int month) {
     }
     CL5BROWSE(s.context, list, 8, 20, 14, 55);
   } else {
+    // Mode 3 opens on the first entry dated in the grid's month (the last entry when none);
+    // mode 1 on the value column of the first payer.
+    store::Table& t = store::area(kIncomeCopy);
+    std::uint32_t first_in_month = 0, last = 0, first = 0;
+    for (t.go_top(); !t.eof(); t.skip()) {
+      if (t.deleted() || !list.in_view(t)) continue;
+      if (first == 0) first = t.recno();
+      last = t.recno();
+      if (first_in_month == 0 && util::STOD(t.get_date("DT_LC")).month() == month) first_in_month = t.recno();
+    }
+    if (s.mode() == tax::kCashBookMode) {
+      s.context.jump_record = first_in_month != 0 ? first_in_month : last;
+    } else {
+      s.context.jump_record = first;
+      s.context.jump_column = 2;
+    }
     const int right = grid_column == tax::kIndividuals || s.mode() == tax::kCashBookMode ? 78 : 55;
     CL5BROWSE(s.context, list, 8, 1, 21, grid_column == tax::kAbroad && s.mode() == tax::kCashBookMode ? 65 : right);
   }
