@@ -329,7 +329,7 @@ void place_dated_entries(const LeaoPerson& person) {
 
 }  // namespace
 
-Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show, LeaoRebuild* rebuild) {
+Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show) {
   Lines lines;
   decl::Variables& v = d.vars;
   const LeaoPerson person = current_leao_person(v);
@@ -416,24 +416,20 @@ Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show, LeaoRebuil
       for (int m = 1; m <= 12; ++m) VE_LEAO(d, m, false);
   }
   set_work_rent_other(lines, v, person.holder, by_kind);
-  if (rebuild != nullptr) *rebuild = {by_kind.work, by_kind.rent, by_kind.other};
   lines.merge(leao_year_totals(d, rows));
   return lines;
 }
 
 Lines leao_year_totals(decl::Declaration& d, decl::RowSource& rows) {
   decl::Variables& v = d.vars;
-  const bool only_paid = v[kSO_REC];
-  Decimal individuals[2], abroad[2], paid[2], cash_book;  // [0] holder, [1] dependants
+  Decimal individuals[2], abroad[2], cash_book;  // [0] holder, [1] dependants
   for_each_monthly_record(d, rows, [&](bool holder, const std::function<Decimal(int, int)>& value) {
     int who = holder ? 0 : 1;
     for (int m = 1; m <= 12; ++m) {
       individuals[who] += value(kIndividuals, m);
       abroad[who] += value(kAbroad, m);
       cash_book += value(kCashBook, m);
-      if (!only_paid) paid[who] += larger(value(kPaid, m), value(kDue, m));
     }
-    if (only_paid) paid[who] += value(kPaid, 13);
   });
   Lines lines;
   lines.set(v, kI13_03, individuals[0]);
@@ -441,8 +437,8 @@ Lines leao_year_totals(decl::Declaration& d, decl::RowSource& rows) {
   lines.set(v, kI13_49, abroad[0]);
   lines.set(v, kI13_50, abroad[1]);
   lines.set(v, kI13_18, cash_book);
-  lines.set(v, kI13_29, paid[0]);
-  lines.set(v, kI13_30, paid[1]);
+  // The tax paid is summed month by month (a total row too wide to be written never counts).
+  lines.merge(CALC_LEAOTOTAL(d, rows));
   return lines;
 }
 

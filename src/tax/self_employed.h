@@ -99,15 +99,11 @@ void load_leao_grid_from_variables(decl::Declaration& d);
 // Stores rows 1-13, columns 2-8 of the grid into the person's record (when the copy is open).
 bool store_monthly_grid(const decl::Declaration& d, const LeaoPerson& person);
 
-// What the rebuild of a person's grid gave besides the grid itself.
-struct LeaoRebuild {
-  Decimal work, rent, other;  // the person's income from individuals by kind
-};
-
 // `FDE_LEAO(show)`: stores the grid, rebuilds the current person's grid from the detail rows
 // (modes 1 and 3; show 1 every row, 2 only the totals row, 0 none), recomputes its months
-// and sets the year's totals from all stored monthly records.
-Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show, LeaoRebuild* rebuild = nullptr);
+// and sets the year's totals from all stored monthly records, and the person's work, rent
+// and other income (TOTTRABT ... or TOTTRABD ...).
+Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show);
 
 // The year's totals from the stored monthly records (the current person's taken from the
 // grid): income from individuals and from abroad, cash book and tax paid.

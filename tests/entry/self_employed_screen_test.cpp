@@ -154,6 +154,19 @@ TEST_F(SelfEmployedScreen, AltAChangesTheModeAndAltNThePaidOrDue) {
   EXPECT_TRUE(shown("apenas o VALOR INFORMADO COMO PAGO"));
 }
 
+TEST_F(SelfEmployedScreen, ClicksChooseTheModeAndThePaidOrDue) {
+  mode(1);
+  click(3, 50);  // "(3)Livro Caixa"
+  click(5, 60);  // the heading with the asterisk
+  console.add_keys("ESC");
+  console.add_answers("OK");
+  run();
+  EXPECT_EQ(declaration.vars.number("CAL_AUTO"), Decimal(3));
+  EXPECT_EQ(text_at(4, 66, 14), "3)LIVRO CAIXA ");
+  EXPECT_TRUE(declaration.vars.logical("SO_REC"));
+  EXPECT_EQ(console.messages().size(), 1u);  // the mode chosen by a click has no box
+}
+
 TEST_F(SelfEmployedScreen, WrongKindLetterIsRefusedAndTheFieldStaysOpen) {
   mode(2);
   // A one-letter field ends when its letter is typed.

@@ -205,7 +205,7 @@ bool base_year_date(CellEdit& e) {
 
 // Runs one detail list over the grid and rebuilds the grid after it.
 void run_detail_list(LeaoScreen& s, int grid_column, int month) {
-  BrowseDesc list = leao_detail_list(s.context, s.mode(), grid_column, month);
+  BrowseDesc list = leao_detail_list(s.context, s.mode(), grid_column);
   const bool one_row = grid_column >= tax::kDeductions;
   if (one_row) {
     // The person's one row of social security or tax paid, created when the list is empty.
@@ -295,8 +295,9 @@ void calculator_into_cell(LeaoScreen& s, Grid& g) {
 bool on_click(LeaoScreen& s, Grid& g) {
   const auto& mouse = shell::last_mouse();
   if (mouse.row == 3) {
-    static const int starts[] = {6, 26, 39, 53};  // "(1)Fonte", "(2)Só", "(3)Livro", "(4)Cálculo"
-    static const int ends[] = {24, 37, 51, 70};
+    // "(1)Fonte INDIVIDUAL", "(2)Só TOTAIS", "(3)Livro Caixa", "(4)Cálculo Inverso"
+    static const int starts[] = {12, 32, 45, 60};
+    static const int ends[] = {30, 43, 58, 77};
     for (int m = 0; m < 4; ++m)
       if (mouse.col >= starts[m] && mouse.col <= ends[m]) {
         choose_mode(s, m + 1, false);
@@ -423,8 +424,7 @@ void store_leao_grid_cells(decl::Declaration& d, const GridCells& cells) {
     for (int c = 2; c <= 8; ++c) d.arrays.REC_MENSAL[m][c] = cells[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(c - 1)];
 }
 
-BrowseDesc leao_detail_list(EntryContext& context, int mode, int grid_column, int month) {
-  (void)month;
+BrowseDesc leao_detail_list(EntryContext& context, int mode, int grid_column) {
   const tax::LeaoPerson person = tax::current_leao_person(context.vars());
   const bool dated = mode == tax::kCashBookMode;
   const char* kind = grid_column == tax::kIndividuals ? "F"
@@ -469,7 +469,7 @@ BrowseDesc leao_detail_list(EntryContext& context, int mode, int grid_column, in
   }
   std::vector<Column> columns;
   if (dated) columns.push_back({.heading = "Data", .field = "DT_LC", .picture = "@D", .check = base_year_date});
-  const std::string name_heading = grid_column == tax::kIndividuals ? (dated ? "Nome da fonte pagadora" : "Nome da fonte pagadora")
+  const std::string name_heading = grid_column == tax::kIndividuals ? "Nome da fonte pagadora"
                                    : grid_column == tax::kAbroad    ? (dated ? "Nome da fonte pagadora" : "Nome fonte no exterior")
                                    : dated                          ? u8"Descrição das despesas"_cp
                                                                     : u8"Descrição da despesa"_cp;

@@ -20,6 +20,6 @@ void store_leao_grid_cells(decl::Declaration& d, const GridCells& cells);
 
 // The detail lists of the grid: kind "F", "E", "L" (mode 1, `EDITA(17)`; mode 3 dated,
 // `EDITA(18)`) and the one-row lists "P" and "I" (`EDITA(24)`).
-BrowseDesc leao_detail_list(EntryContext& context, int mode, int grid_column, int month);
+BrowseDesc leao_detail_list(EntryContext& context, int mode, int grid_column);
 
 }  // namespace entry::screens
