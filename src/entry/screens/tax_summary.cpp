@@ -291,55 +291,49 @@ void add_tax_paid_abroad(FormDesc& form, SummaryState& s, std::size_t after, int
   form.fields.insert(form.fields.begin() + static_cast<std::ptrdiff_t>(after), std::move(field));
 }
 
-FormDesc simplified_form(SummaryState& s) {
+// Lines 31 and 33 and the number of quotas, at the places of the model shown.
+std::vector<FormField> typed_lines(SummaryState& s, int row31, int row33, int col, int quota_row, int quota_col) {
   auto recompute_check = [&s](EntryContext&) {
     recompute(s);
     return true;
   };
-  FormDesc form{
-      .screen = kScreen,
-      .fields = {
-          {.variable = "I13_31", .row = 16, .col = 49, .picture = kMoney, .check = recompute_check},
-          {.variable = "I13_33", .row = 18, .col = 49, .picture = kMoney, .check = recompute_check},
-          {.variable = "QTD_QUOTA", .row = 22, .col = 24, .picture = "@Z 9",
-           .check = [&s](EntryContext&) { return quotas_changed(s); }, .enable = quotas_enabled},
-          {.variable = "VALSIMUL", .row = 3, .col = 65, .picture = "@E 99,999,999.99",
-           .check = [](EntryContext& c) { return simplified_simulation(c, 6, 65); }},
-          {.variable = "MUDAMODELO", .row = 21, .col = 75, .picture = "!",
-           .check = [&s](EntryContext& c) { return yes_or_no(c, kMUDAMODELO) && switch_model(s); },
-           .enable = model_switch_enabled},
-      }};
+  return {
+      {.variable = "I13_31", .row = row31, .col = col, .picture = kMoney, .check = recompute_check},
+      {.variable = "I13_33", .row = row33, .col = col, .picture = kMoney, .check = recompute_check},
+      {.variable = "QTD_QUOTA", .row = quota_row, .col = quota_col, .picture = "@Z 9",
+       .check = [&s](EntryContext&) { return quotas_changed(s); }, .enable = quotas_enabled},
+  };
+}
+
+// The switch to the other model, the form's last field.
+FormField model_switch(SummaryState& s, int row, int col, std::string label) {
+  return {.variable = "MUDAMODELO", .row = row, .col = col, .picture = "!", .label = std::move(label),
+          .check = [&s](EntryContext& c) { return yes_or_no(c, kMUDAMODELO) && switch_model(s); },
+          .enable = model_switch_enabled};
+}
+
+FormDesc simplified_form(SummaryState& s) {
+  FormDesc form{.screen = kScreen, .fields = typed_lines(s, 16, 18, 49, 22, 24)};
+  form.fields.push_back({.variable = "VALSIMUL", .row = 3, .col = 65, .picture = "@E 99,999,999.99",
+                         .check = [](EntryContext& c) { return simplified_simulation(c, 6, 65); }});
+  form.fields.push_back(model_switch(s, 21, 75, ""));
   add_tax_paid_abroad(form, s, 1, 17, 27, "");
   return form;
 }
 
 FormDesc complete_form(SummaryState& s) {
-  auto recompute_check = [&s](EntryContext&) {
-    recompute(s);
-    return true;
-  };
-  FormDesc form{
-      .screen = kScreen,
-      .fields = {
-          {.variable = "I13_31", .row = 13, .col = 64, .picture = kMoney, .check = recompute_check},
-          {.variable = "I13_33", .row = 15, .col = 64, .picture = kMoney, .check = recompute_check},
-          {.variable = "QTD_QUOTA", .row = 19, .col = 44, .picture = "@Z 9",
-           .check = [&s](EntryContext&) { return quotas_changed(s); }, .enable = quotas_enabled},
-          {.variable = "SIMULA", .row = 22, .col = 11, .picture = "!", .label = "Simulador",
-           .check =
-               [&s](EntryContext& c) {
-                 if (!yes_or_no(c, kSIMULA)) return false;
-                 if (c.vars()[kSIMULA] == "S") {
-                   c.vars().set(kSIMULA, "N");
-                   complete_simulator(c);
-                   draw(s);
-                 }
-                 return true;
-               }},
-          {.variable = "MUDAMODELO", .row = 22, .col = 76, .picture = "!", .label = "Mudar para Simples",
-           .check = [&s](EntryContext& c) { return yes_or_no(c, kMUDAMODELO) && switch_model(s); },
-           .enable = model_switch_enabled},
-      }};
+  FormDesc form{.screen = kScreen, .fields = typed_lines(s, 13, 15, 64, 19, 44)};
+  form.fields.push_back({.variable = "SIMULA", .row = 22, .col = 11, .picture = "!", .label = "Simulador",
+                         .check = [&s](EntryContext& c) {
+                           if (!yes_or_no(c, kSIMULA)) return false;
+                           if (c.vars()[kSIMULA] == "S") {
+                             c.vars().set(kSIMULA, "N");
+                             complete_simulator(c);
+                             draw(s);
+                           }
+                           return true;
+                         }});
+  form.fields.push_back(model_switch(s, 22, 76, "Mudar para Simples"));
   add_tax_paid_abroad(form, s, 3, 23, 13, "Imp.Exter.");
   return form;
 }
