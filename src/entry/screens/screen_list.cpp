@@ -4,11 +4,13 @@
 #include "entry/screens/office_notes.h"
 #include "entry/screens/patrimony_screen.h"
 #include "entry/screens/people_screen.h"
+#include "entry/screens/self_employed.h"
 #include "entry/screens/tax_summary.h"
 
 namespace entry {
 
 void register_entry_screens(ScreenTable& table) {
+  table.add({.screen = 2, .draw = screens::JANPFIS, .run = screens::RENDPF, .recompute = 1});
   table.add({.screen = 4, .draw = screens::draw_people_screen, .run = screens::run_people_screen, .recompute = 4});
   table.add({.screen = 5, .draw = screens::draw_patrimony_screen, .run = screens::run_patrimony_screen});
   table.add({.screen = 7, .draw = screens::draw_tax_summary, .run = screens::run_tax_summary});
