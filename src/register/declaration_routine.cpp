@@ -4,6 +4,7 @@
 #include "declaration/row_source.h"
 #include "entry/run_declaration_menu.h"
 #include "tax/calc.h"
+#include "tax/income_totals.h"
 #include "declaration/saving.h"
 #include "declaration/start_values.h"
 #include "declaration/work_copies.h"
@@ -47,6 +48,7 @@ DeclarationWindowRun& window_run() {
 // written back into their work copy.
 void recompute_all(decl::Declaration& d) {
   decl::WorkCopyRows rows;
+  tax::FI1_T(d, rows);
   for (int kind : {5, 3, 4, 7}) tax::CALC(d, rows, kind);
 }
 

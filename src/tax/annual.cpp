@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tax/constants.h"
+#include "tax/income_totals.h"
 #include "tax/progressive_tax.h"
 #include "tax/quotas.h"
 #include "util/codepage.h"
@@ -208,6 +209,7 @@ AnnualResult annual_computation(decl::Declaration& d, decl::RowSource& rows, con
 
 AnnualResult whole_computation(decl::Declaration& d, decl::RowSource& rows, const ComputeOptions& options) {
   Lines before;
+  before.merge(FI1_T(d, rows).lines);
   before.merge(capital_gains_exempt_line(d.vars));
   before.merge(SOMA_TRIBENAO(d.vars));
   Notices notices;
