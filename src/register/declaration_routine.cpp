@@ -3,6 +3,7 @@
 #include "declaration/loading.h"
 #include "declaration/row_source.h"
 #include "entry/run_declaration_menu.h"
+#include "entry/screens/quick_entry.h"
 #include "tax/calc.h"
 #include "tax/income_totals.h"
 #include "declaration/saving.h"
@@ -134,6 +135,20 @@ void open_declaration(decl::Declaration& d, const decl::SessionContext& c) {
   shell::LDLGCLOSE();
   g.LESTOUNADECL = false;
   d.session.LESTOUNADECL = false;
+}
+
+// Command 12: the taxpayer's quick entries by account code over the loaded declaration,
+// saved afterwards so that what was posted reaches the tables.
+void quick_entries(decl::Declaration& d, const decl::SessionContext& c) {
+  store::Table& main_copy = store::area(21);
+  main_copy.set_order(0);
+  main_copy.go_top();
+  if (!main_copy.eof()) decl::load_fields(d, main_copy);
+  main_copy.set_order(1);
+  entry::EntryContext context(d);
+  context.save = [&](int mode) { decl::SALVATUDO(d, c, mode); };
+  entry::screens::LANCAMEN(context);
+  decl::SALVATUDO(d, c, 1);
 }
 
 // Leaving without saving releases the claim; otherwise the declaration is saved.
@@ -333,6 +348,11 @@ bool DECLARA(int command) {
     if (command == 9) {
       close_prompt_frame();
       open_ecac_site(d);
+      break;
+    }
+    if (command == 12) {
+      close_prompt_frame();
+      quick_entries(d, c);
       break;
     }
     if (command != 11) break;
