@@ -98,7 +98,8 @@ class DataFolder {
       else if (field.first == "I13_02") dependant_row.emplace_back("I1_4", field.second);
       else if (field.first == "I13_28") dependant_row.emplace_back("I1_5", field.second);
       else if (field.first == "I13_25") accumulated_row.emplace_back("I1_20", field.second);
-      else (store::area(1).field_index(field.first) >= 0 ? main : reg).push_back(field);
+      // The totals stay in the main record too, as the last computation left them.
+      (store::area(1).field_index(field.first) >= 0 ? main : reg).push_back(field);
     }
     add_row(9, p.cpf, reg);
     add_row(1, p.cpf, main);
