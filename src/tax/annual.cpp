@@ -4,6 +4,7 @@
 
 #include "tax/constants.h"
 #include "tax/income_totals.h"
+#include "tax/patrimony.h"
 #include "tax/progressive_tax.h"
 #include "tax/quotas.h"
 #include "util/codepage.h"
@@ -214,6 +215,7 @@ AnnualResult whole_computation(decl::Declaration& d, decl::RowSource& rows, cons
   before.merge(SOMA_TRIBENAO(d.vars));
   Notices notices;
   before.merge(FDE_TUDO(d, rows, &notices));
+  before.merge(patrimony_totals(d.vars, rows));
   AnnualResult r = annual_computation(d, rows, options);
   before.merge(r.lines);
   r.lines = before;
