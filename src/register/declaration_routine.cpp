@@ -49,6 +49,7 @@ DeclarationWindowRun& window_run() {
 // written back into their work copy.
 void recompute_all(decl::Declaration& d) {
   decl::WorkCopyRows rows;
+  tax::CALC(d, rows, 1);
   tax::FI1_T(d, rows);
   for (int kind : {5, 3, 4, 7}) tax::CALC(d, rows, kind);
 }
@@ -62,7 +63,7 @@ void run_declaration_menu(decl::Declaration& d, const decl::SessionContext& c) {
   context.leave_declaration = [&](int code) { SAI_DA_DEC(d, code); };
   context.recompute = [&](int kind) {
     decl::WorkCopyRows rows;
-    if (kind >= 3 && kind <= 7) tax::CALC(d, rows, kind);
+    if (kind >= 1 && kind <= 7) tax::CALC(d, rows, kind);
     else if (kind == 0) recompute_all(d);
   };
   entry::run_declaration_menu(context);

@@ -89,8 +89,9 @@ class DataFolder {
     // The company income and its tax withheld are totals of the income rows: they are
     // written as the row of one paying source of the holder (or of a dependant), as the
     // income screen leaves them; the tax due on accumulated income as a row taxed
-    // exclusively at source.
-    Fields reg = p.reg, main, holder_row, dependant_row, accumulated_row;
+    // exclusively at source. The monthly self-employed grid's fields (I2_) go to the
+    // holder's monthly record.
+    Fields reg = p.reg, main, monthly, holder_row, dependant_row, accumulated_row;
     reg.emplace_back("NOMECONTR", p.name);
     for (const auto& field : p.main) {
       if (field.first == "I13_01") holder_row.emplace_back("I1_4", field.second);
@@ -99,11 +100,14 @@ class DataFolder {
       else if (field.first == "I13_28") dependant_row.emplace_back("I1_5", field.second);
       else if (field.first == "I13_25") accumulated_row.emplace_back("I1_20", field.second);
       // The totals stay in the main record too, as the last computation left them.
-      (store::area(1).field_index(field.first) >= 0 ? main : reg).push_back(field);
+      (field.first.rfind("I2_", 0) == 0               ? monthly
+       : store::area(1).field_index(field.first) >= 0 ? main
+                                                      : reg)
+          .push_back(field);
     }
     add_row(9, p.cpf, reg);
     add_row(1, p.cpf, main);
-    add_row(12, p.cpf, {});
+    add_row(12, p.cpf, monthly);
     for (const PersonRow& r : p.people)
       add_row(3, p.cpf, {{"NRODEPEN", std::to_string(r.number)}, {"CODIDEPEN", std::to_string(r.code)},
                          {"CPFDEPEN", r.cpf}, {"DATADEPEN", r.birth}});

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "entry/browse.h"
+#include "entry/screens/direct_donation_form.h"
 #include "entry/screens/heirs.h"
 #include "entry/screens/list_rows.h"
 #include "entry/screens/payments.h"
@@ -54,6 +55,8 @@ void run_people_screen(EntryContext& context) {
   switch (nav.OPCIR_1) {
     case 42: CL5BROWSE(context, alimony_list(), top, left, bottom, right); break;
     case 43: CL5BROWSE(context, payments_list(), top, left, bottom, right); break;
+    case 44:
+    case 46: run_direct_donation(context); break;
     case 45: run_heirs(context, top, left, bottom, right); break;
     default: {
       const int before = NRODP(context);

@@ -5,12 +5,14 @@
 #include "entry/screens/office_notes.h"
 #include "entry/screens/patrimony_screen.h"
 #include "entry/screens/people_screen.h"
+#include "entry/screens/self_employed.h"
 #include "entry/screens/tax_summary.h"
 
 namespace entry {
 
 void register_entry_screens(ScreenTable& table) {
   table.add({.screen = 1, .draw = screens::draw_income_screen, .run = screens::run_income_screen, .recompute = 7});
+  table.add({.screen = 2, .draw = screens::JANPFIS, .run = screens::RENDPF, .recompute = 1});
   table.add({.screen = 3, .draw = screens::draw_exempt_exclusive, .run = screens::run_exempt_exclusive, .recompute = 3});
   table.add({.screen = 4, .draw = screens::draw_people_screen, .run = screens::run_people_screen, .recompute = 4});
   table.add({.screen = 5, .draw = screens::draw_patrimony_screen, .run = screens::run_patrimony_screen});
