@@ -69,6 +69,9 @@ void add_working(const std::function<void(VarDesc)>& add) {
   for (const char* name : {"I13_11T", "I13_13T", "I13_14D", "I13_22C", "I13_22T", "I13_22P", "DESPSIMP",
                            "I3_04D", "I3_04C"})
     amount(name);
+  // The accumulated income's totals of the holder (A) and the dependants (B), and the
+  // income of the rows of other monthly values.
+  for (const char* name : {"I13_10A", "I13_10B", "I13_25A", "I13_25B", "I13_34A", "I13_34B", "VARIA"}) amount(name);
   // Rural results of the activity abroad and, with "_BR", in Brazil.
   for (const char* name : {"TRIB_EX", "NTRIB_EX", "PREJU_EX", "DIVAD_EX", "DIVPG_EX", "DIVAN_EX"}) {
     amount(name);

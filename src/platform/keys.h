@@ -46,6 +46,8 @@ constexpr int alt_letter(char letter) {
 }
 // Alt + digit: Alt+1 376 … Alt+9 384, Alt+0 385.
 constexpr int alt_digit(int digit) { return digit == 0 ? 385 : 375 + digit; }
+// Alt + "-" and Alt + "=" follow the digits' row.
+constexpr int kAltMinus = 386, kAltEquals = 387;
 
 constexpr int kAltA = 286, kAltS = 287, kAltT = 276, kAltI = 279, kAltV = 303, kAltW = 273, kAltC = 302;
 

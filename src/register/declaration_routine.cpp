@@ -4,7 +4,9 @@
 #include "declaration/row_source.h"
 #include "entry/consistency_check.h"
 #include "entry/run_declaration_menu.h"
+#include "entry/screens/quick_entry.h"
 #include "tax/calc.h"
+#include "tax/income_totals.h"
 #include "declaration/saving.h"
 #include "declaration/start_values.h"
 #include "declaration/work_copies.h"
@@ -49,7 +51,9 @@ DeclarationWindowRun& window_run() {
 // written back into their work copy.
 void recompute_all(decl::Declaration& d) {
   decl::WorkCopyRows rows;
-  for (int kind : {1, 5, 3, 4, 7}) tax::CALC(d, rows, kind);
+  tax::CALC(d, rows, 1);
+  tax::FI1_T(d, rows);
+  for (int kind : {5, 3, 4, 7}) tax::CALC(d, rows, kind);
 }
 
 // The open declaration's window runs the declaration menu and its screens until the user
@@ -134,6 +138,20 @@ void open_declaration(decl::Declaration& d, const decl::SessionContext& c) {
   shell::LDLGCLOSE();
   g.LESTOUNADECL = false;
   d.session.LESTOUNADECL = false;
+}
+
+// Command 12: the taxpayer's quick entries by account code over the loaded declaration,
+// saved afterwards so that what was posted reaches the tables.
+void quick_entries(decl::Declaration& d, const decl::SessionContext& c) {
+  store::Table& main_copy = store::area(21);
+  main_copy.set_order(0);
+  main_copy.go_top();
+  if (!main_copy.eof()) decl::load_fields(d, main_copy);
+  main_copy.set_order(1);
+  entry::EntryContext context(d);
+  context.save = [&](int mode) { decl::SALVATUDO(d, c, mode); };
+  entry::screens::LANCAMEN(context);
+  decl::SALVATUDO(d, c, 1);
 }
 
 // Leaving without saving releases the claim; otherwise the declaration is saved.
@@ -333,6 +351,11 @@ bool DECLARA(int command) {
     if (command == 9) {
       close_prompt_frame();
       open_ecac_site(d);
+      break;
+    }
+    if (command == 12) {
+      close_prompt_frame();
+      quick_entries(d, c);
       break;
     }
     if (command == 13) {

@@ -4,6 +4,7 @@
 
 #include "tax/balance.h"
 #include "tax/constants.h"
+#include "tax/income_totals.h"
 #include "tax/patrimony.h"
 #include "tax/progressive_tax.h"
 #include "tax/quotas.h"
@@ -220,6 +221,7 @@ AnnualResult whole_computation(decl::Declaration& d, decl::RowSource& rows, cons
   load_leao_grid_from_variables(d);
   before.merge(FDE_LEAO(d, rows, 2));
   before.merge(FDE_LEAO(d, rows, 0));
+  before.merge(FI1_T(d, rows).lines);
   before.merge(capital_gains_exempt_line(d.vars));
   before.merge(SOMA_TRIBENAO(d.vars));
   Notices notices;

@@ -36,10 +36,25 @@ std::vector<Payment> read_payments(decl::RowSource& rows) {
   return out;
 }
 
+Decimal IncomeRow::operator[](std::string_view field) const {
+  for (const auto& [name, value] : amounts)
+    if (name == field) return value;
+  return {};
+}
+
 std::vector<IncomeRow> read_income(decl::RowSource& rows) {
   std::vector<IncomeRow> out;
   rows.for_each_row(2, [&](const store::Table& t) {
-    out.push_back({trimmed(t.get_text("I1_1")), number(t, "I1_6")});
+    IncomeRow row;
+    row.kind = trimmed(t.get_text("I1_1"));
+    row.contribution = number(t, "I1_6");
+    row.holder = t.get_text("I1_11") != "N";
+    row.payer = trimmed(t.get_text("I1_3"));
+    row.taxation = trimmed(t.get_text("TIPOCR"));
+    for (const auto& field : t.fields())
+      if (field.type == 'N' && field.name.rfind("I1_", 0) == 0 && field.name.size() <= 5)
+        row.amounts.emplace_back(field.name, Decimal::from_field(t.get_decimal(field.name)));
+    out.push_back(std::move(row));
   });
   return out;
 }

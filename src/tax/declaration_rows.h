@@ -4,6 +4,8 @@
 // company-income rows.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "declaration/row_source.h"
@@ -28,9 +30,16 @@ struct Payment {
   Decimal non_deductible;   // I6_5
 };
 
+// One row of the income table: its keys and every money column by field name.
 struct IncomeRow {
   std::string kind;         // I1_1
   Decimal contribution;     // I1_6: official social security
+  bool holder = true;       // I1_11 "S" (a dependant's row: "N")
+  std::string payer;        // I1_3: the source's CNPJ or CPF, punctuated
+  std::string taxation;     // TIPOCR: "N" exclusive at source, otherwise annual adjustment
+  std::vector<std::pair<std::string, Decimal>> amounts;  // "I1_4" -> value, ...
+
+  Decimal operator[](std::string_view field) const;  // 0 for a column not read
 };
 
 std::vector<Person> read_people(decl::RowSource& rows);

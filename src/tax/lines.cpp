@@ -20,6 +20,11 @@ void Lines::set(decl::Variables& vars, const decl::Number& line, util::Decimal v
   record(numbers_, line.name(), value);
 }
 
+void Lines::set_named(decl::Variables& vars, std::string_view line, util::Decimal value) {
+  vars.set_number(line, value);
+  record(numbers_, line, value);
+}
+
 void Lines::set(decl::Variables& vars, const decl::Text& line, std::string_view value) {
   vars.set(line, value);
   record(texts_, line.name(), vars[line]);

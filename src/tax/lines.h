@@ -13,6 +13,8 @@ class Lines {
   // Stores the value in the variable and records it.
   void set(decl::Variables& vars, const decl::Number& line, util::Decimal value);
   void set(decl::Variables& vars, const decl::Text& line, std::string_view value);
+  // By name, for lines a computation walks as a list.
+  void set_named(decl::Variables& vars, std::string_view line, util::Decimal value);
   // The value recorded for a name (case as the handle spells it), or nullptr.
   const util::Decimal* find(std::string_view name) const;
   const std::vector<std::pair<std::string, util::Decimal>>& numbers() const { return numbers_; }

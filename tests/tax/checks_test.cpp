@@ -45,6 +45,14 @@ const std::string kCnpj = "11.222.333/0001-81";
 struct Declared {
   Taxpayer taxpayer;
   std::vector<std::pair<int, Fields>> rows;  // table, fields
+  // The taxpayer as written: a declaration with income rows of its own does not also get
+  // the rows the fixture makes from the income totals.
+  Taxpayer written() const {
+    Taxpayer t = taxpayer;
+    for (const auto& row : rows)
+      if (row.first == 2) t.rows_from_totals = false;
+    return t;
+  }
 };
 
 // A simplified declaration with one well-filled company and nothing to remark.
@@ -60,7 +68,7 @@ class Checks : public ::testing::Test {
 
   // Writes the declaration, reads it back read-only, computes it and checks it.
   tax::CheckResult check(const Declared& c, const std::string& today = kToday) {
-    folder_->add(c.taxpayer);
+    folder_->add(c.written());
     for (const auto& [table, fields] : c.rows) folder_->add_row(table, c.taxpayer.cpf, fields);
     decl::SharedTableRows tables(folder_->path(), "23");
     d_ = decl::Declaration();
@@ -155,11 +163,15 @@ TEST_F(Checks, PaymentWithCode50IsRemoved) {
 TEST_F(Checks, ManyFaultsAtOnce) {
   Declared c{{"20000000005",
               "CLIENTE COM PROBLEMAS",
-              {{"USAPADRAO", "S"}, {"I13_01", "30000.00"}, {"I3_05", "-10"}, {"EBRASIL", "S"}, {"EXTERIOR", "N"},
-               {"DEBITAUT", "N"}, {"TELCELU", "999998888"}, {"I3_10", "40000"}}},
-             {// A company row: 0.01 as income, no name: 83 and 81; the CNPJ is there.
-              {2, {{"I1_1", "J"}, {"I1_11", "S"}, {"I1_3", kCnpj}, {"I1_4", "0.01"}, {"I1_5", "5"}}},
-              // (its tax withheld is above the income: 14)
+              {{"USAPADRAO", "S"}, {"EBRASIL", "S"}, {"EXTERIOR", "N"}, {"DEBITAUT", "N"},
+               {"TELCELU", "999998888"}}},
+             {// The holder's employer, in order.
+              {2, {{"I1_1", "J"}, {"I1_11", "S"}, {"I1_2", "EMPRESA BOA LTDA"}, {"I1_3", kCnpj}, {"I1_4", "30000.00"}}},
+              // A company row: 0.01 as income, no name: 83 and 81; the CNPJ is there.
+              // (its tax withheld is above the income: 14; a negative profit share makes
+              // exempt line 05 negative: 2; a donation or inheritance of 40,000.00: 79, 87)
+              {2, {{"I1_1", "J"}, {"I1_11", "S"}, {"I1_3", kCnpj}, {"I1_4", "0.01"}, {"I1_5", "5"},
+                   {"I1_15", "-10"}, {"I1_23", "40000"}}},
               // A dependant with nothing but its code 0: 83 (lives with), 15, 16, 17, 46.
               {3, {{"NRODEPEN", "1"}}},
               // A son of 23 with the code of up to 21: 57.
@@ -185,6 +197,7 @@ TEST_F(Checks, ManyFaultsAtOnce) {
       {2, 1, ""},
       {83, 1, " (Tit.) o Rend. Tributado - "},
       {81, 2, " Pagadora Pessoa Juridica  (Tit.)"},
+      {81, 2, " ou nome do doador/Espolio (Tit.)"},
       {14, 1, " (Tit.)"},
       {83, 1, " se o dependente mora junto com titular"},
       {15, 1, ""},
@@ -264,7 +277,7 @@ TEST(CheckCommand, ListsThePendingItemsOfAFolder) {
   no_code.taxpayer = {"30000000003", "PAGAMENTO SEM CODIGO", no_code.taxpayer.main};
   no_code.rows.push_back({6, {{"I6_1", "DENTISTA"}, {"I6_2", "123.456.789-09"}, {"I6_4", "500"}}});
   for (const Declared* c : {&in_order, &empty_company, &no_code}) {
-    folder.add(c->taxpayer);
+    folder.add(c->written());
     for (const auto& [table, fields] : c->rows) folder.add_row(table, c->taxpayer.cpf, fields);
   }
   folder.release();

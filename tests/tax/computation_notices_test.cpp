@@ -80,9 +80,14 @@ TEST(ReadOnlyLoad, MainRecordOverridesTheRegisterAndRowsStayApart) {
   folder.add_row(6, "40000000001", {{"I6_3", "10"}, {"I6_4", "9000.00"}}, true);
   folder.add_row(6, "40000000001", {{"I6_3", "10"}, {"I6_4", "1000.00"}});
   decl::Declaration d;
+  {
+    // The loaded value, before the computation totals the income rows again.
+    decl::SharedTableRows tables(folder.path(), "23");
+    ASSERT_TRUE(decl::read_only_load(d, tables, "40000000001"));
+    EXPECT_EQ(d.vars.number("I13_27"), 222_dec);
+  }
   compute(folder, "40000000001", d);
   EXPECT_EQ(d.cpf(), "40000000001");
-  EXPECT_EQ(d.vars.number("I13_27"), 222_dec);
   EXPECT_EQ(d.vars.number("I13_14"), 1000_dec);
   compute(folder, "40000000002", d);
   EXPECT_EQ(d.vars.number("I13_14"), 5000_dec);

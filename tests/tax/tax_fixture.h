@@ -42,6 +42,9 @@ struct Taxpayer {
   std::vector<PersonRow> people = {};
   std::vector<PaymentRow> payments = {};
   std::vector<IncomeRowDesc> income = {};
+  // The income totals of `main` also written as income rows (off for a test that writes
+  // its own rows of those sources).
+  bool rows_from_totals = true;
 };
 
 // Writes one value into a field by the field's type (numbers as decimal text, dates as
@@ -86,14 +89,27 @@ class DataFolder {
 
   void add(const Taxpayer& p) {
     // A value goes to the main record, or to the register entry when only that one has it.
-    // The monthly self-employed grid's fields (I2_) go to the holder's monthly record.
-    Fields reg = p.reg, main, monthly;
+    // The company income and its tax withheld are totals of the income rows: they are
+    // written as the row of one paying source of the holder (or of a dependant), as the
+    // income screen leaves them; the tax due on accumulated income as a row taxed
+    // exclusively at source. The monthly self-employed grid's fields (I2_) go to the
+    // holder's monthly record.
+    Fields reg = p.reg, main, monthly, holder_row, dependant_row, accumulated_row;
     reg.emplace_back("NOMECONTR", p.name);
-    for (const auto& field : p.main)
+    for (const auto& field : p.main) {
+      if (p.rows_from_totals) {
+        if (field.first == "I13_01") holder_row.emplace_back("I1_4", field.second);
+        else if (field.first == "I13_27") holder_row.emplace_back("I1_5", field.second);
+        else if (field.first == "I13_02") dependant_row.emplace_back("I1_4", field.second);
+        else if (field.first == "I13_28") dependant_row.emplace_back("I1_5", field.second);
+        else if (field.first == "I13_25") accumulated_row.emplace_back("I1_20", field.second);
+      }
+      // The totals stay in the main record too, as the last computation left them.
       (field.first.rfind("I2_", 0) == 0               ? monthly
        : store::area(1).field_index(field.first) >= 0 ? main
                                                       : reg)
           .push_back(field);
+    }
     add_row(9, p.cpf, reg);
     add_row(1, p.cpf, main);
     add_row(12, p.cpf, monthly);
@@ -104,6 +120,18 @@ class DataFolder {
       add_row(6, p.cpf, {{"I6_3", std::to_string(r.code)}, {"I6_6", std::to_string(r.person)},
                          {"I6_4", r.paid}, {"I6_5", r.non_deductible}});
     for (const IncomeRowDesc& r : p.income) add_row(2, p.cpf, {{"I1_1", r.kind}, {"I1_6", r.contribution}});
+    if (!holder_row.empty()) {
+      holder_row.insert(holder_row.end(), {{"I1_1", "J"}, {"I1_11", "S"}, {"I1_2", "FONTE PAGADORA"}});
+      add_row(2, p.cpf, holder_row);
+    }
+    if (!accumulated_row.empty()) {
+      accumulated_row.insert(accumulated_row.end(), {{"I1_1", "A"}, {"I1_11", "S"}, {"TIPOCR", "N"}, {"I1_2", "FONTE RRA"}});
+      add_row(2, p.cpf, accumulated_row);
+    }
+    if (!dependant_row.empty()) {
+      dependant_row.insert(dependant_row.end(), {{"I1_1", "D"}, {"I1_11", "N"}, {"I1_2", "FONTE DO DEPENDENTE"}});
+      add_row(2, p.cpf, dependant_row);
+    }
   }
 
  private:

@@ -1,6 +1,8 @@
 // The entry screens of the program, one line each.
 #include "entry/screen_cycle.h"
 #include "entry/screens/balance_sheet.h"
+#include "entry/screens/exempt_exclusive.h"
+#include "entry/screens/income_screen.h"
 #include "entry/screens/office_notes.h"
 #include "entry/screens/patrimony_screen.h"
 #include "entry/screens/people_screen.h"
@@ -10,7 +12,9 @@
 namespace entry {
 
 void register_entry_screens(ScreenTable& table) {
+  table.add({.screen = 1, .draw = screens::draw_income_screen, .run = screens::run_income_screen, .recompute = 7});
   table.add({.screen = 2, .draw = screens::JANPFIS, .run = screens::RENDPF, .recompute = 1});
+  table.add({.screen = 3, .draw = screens::draw_exempt_exclusive, .run = screens::run_exempt_exclusive, .recompute = 3});
   table.add({.screen = 4, .draw = screens::draw_people_screen, .run = screens::run_people_screen, .recompute = 4});
   table.add({.screen = 5, .draw = screens::draw_patrimony_screen, .run = screens::run_patrimony_screen});
   table.add({.screen = 7, .draw = screens::draw_tax_summary, .run = screens::run_tax_summary});

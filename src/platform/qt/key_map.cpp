@@ -99,6 +99,8 @@ int map_key(int qt_key, Qt::KeyboardModifiers modifiers, const QString& text) {
   if (alt && !ctrl) {
     if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return keys::alt_letter(static_cast<char>('A' + (qt_key - Qt::Key_A)));
     if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) return keys::alt_digit(qt_key - Qt::Key_0);
+    if (qt_key == Qt::Key_Minus) return keys::kAltMinus;
+    if (qt_key == Qt::Key_Equal || qt_key == Qt::Key_Plus) return keys::kAltEquals;  // one key: "+" over "="
     return keys::kNone;
   }
   if (ctrl && !alt) {

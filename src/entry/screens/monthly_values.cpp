@@ -1,0 +1,157 @@
+// The monthly-values window of a money column of the income lists: twelve months in
+// reais and in dollars, a totals row, and the estate's partilha month as the last month
+// whose values count.
+#include <algorithm>
+
+#include "entry/dollar_converter.h"
+#include "entry/grid.h"
+#include "entry/screens/income_screen.h"
+#include "platform/keys.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/text_windows.h"
+#include "store/catalog.h"
+#include "util/codepage.h"
+#include "util/date.h"
+
+namespace entry::screens {
+namespace {
+
+namespace k = platform::keys;
+using util::Decimal;
+
+constexpr int kWindow = 7;
+constexpr int kTop = 3, kLeft = 18, kBottom = 21, kRight = 62;
+const char* const kReais = "@Ez 999,999,999.99";
+const char* const kDollars = "@Ez 99,999,999.99";
+constexpr int kAltL = k::alt_letter('L');
+
+std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::string money_cell(Decimal value, const char* picture) {
+  return shown_value(EditValue{'N', "", value, false, 15, 2}, picture);
+}
+
+// Value divided by the month's rate, taken to four decimals and then cut to two.
+Decimal in_dollars(Decimal reais, int month) {
+  Decimal rate = dollar_rate(month);
+  return rate.is_zero() ? Decimal() : (reais / rate).round(4).trunc(2);
+}
+
+struct MonthlyState {
+  int limit = 12;
+  bool dollars_free = false;  // Alt-L: the dollar column takes edits
+};
+
+void fill_totals(GridCells& cells) {
+  Decimal reais, dollars;
+  for (int m = 0; m < 12; ++m) {
+    reais += grid_number(cells[static_cast<std::size_t>(m)][1]);
+    dollars += grid_number(cells[static_cast<std::size_t>(m)][2]);
+  }
+  cells[12][1] = money_cell(reais, kReais);
+  cells[12][2] = money_cell(dollars, kDollars);
+}
+
+}  // namespace
+
+int limit_month(const decl::Variables& vars) {
+  if (vars.text("DECFINAL") != "S") return 12;
+  // The sobrepartilha's date when there is one, else the partilha's: the court decision for
+  // a judicial one, the deed otherwise.
+  std::string date;
+  if (vars.text("INDSOBRE") == "S")
+    date = vars.text("DECJUDI2") == "S" ? vars.date("DATADECIS2") : vars.date("DATALAVRA2");
+  if (date.empty()) date = vars.text("DECJUDI") == "S" ? vars.date("DATADECIS") : vars.date("DATALAVRA");
+  util::Date d = util::STOD(date);
+  if (d.empty() || d.year() != 2022) return 12;
+  return d.month();
+}
+
+std::vector<std::string> estate_limit_warning(int month) {
+  return {u8"Em declaração Final de Espólio o limite de recebimentos"_cp,
+          u8"ou pagamentos é o mês "_cp + two(month) + " - " + trimmed(util::TRAZ_MES(month)),
+          u8"Valores lançados após esse mês não serão aceitos"_cp,
+          u8"na Receita e o resultado dos cálculos pode ficar"_cp,
+          u8"diferente do apresentado no Vexa"_cp};
+}
+
+void monthly_values_window(Browse& browse, const std::string& field) {
+  EntryContext& context = browse.context();
+  store::Table& t = browse.table();
+  const std::uint32_t recno = browse.current_recno();
+  if (recno == 0) return;
+  MonthlyState state;
+  state.limit = limit_month(context.vars());
+  if (context.vars().text("DECFINAL") == "S" && state.limit < 12) shell::AVISOSN(estate_limit_warning(state.limit), 0);
+
+  t.go_to(recno);
+  GridCells cells(13, std::vector<std::string>(3));
+  for (int m = 1; m <= 12; ++m) {
+    auto& row = cells[static_cast<std::size_t>(m - 1)];
+    Decimal value = m > state.limit ? Decimal() : Decimal::from_field(t.get_decimal(field + two(m)));
+    row[0] = util::TRAZ_MES(m).substr(0, 9);
+    row[1] = money_cell(value, kReais);
+    row[2] = money_cell(in_dollars(value, m), kDollars);
+  }
+  cells[12][0] = "Totais";
+  fill_totals(cells);
+
+  GridDesc grid{
+      .number = 40,
+      .TAB_DESC = {u8" Mês"_cp, "     Reais     ", u8"    Dólar     "_cp},
+      .TAB_MASC = {"@!", kReais, kDollars},
+      .N_CAM = 3,
+      .editable = [&state](Grid&, int row, int col) {
+        return row < state.limit && (col == 1 || (col == 2 && state.dollars_free));
+      },
+      .after_edit = [](Grid& g, int row, int col) {
+        auto& cells = g.cells();
+        auto& r = cells[static_cast<std::size_t>(row)];
+        if (col == 1) r[2] = money_cell(in_dollars(grid_number(r[1]), row + 1), kDollars);
+        else r[1] = money_cell(dollars_to_reais(grid_number(r[2]), row + 1), kReais);
+        fill_totals(cells);
+      },
+      .keys = [&state](Grid&, int key) {
+        if (key != kAltL) return false;
+        state.dollars_free = !state.dollars_free;
+        return true;
+      },
+  };
+  const auto& g = shell::G();
+  shell::DEFINEJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, kBottom, kRight, 2);
+  shell::ABREJAN(kWindow);
+  shell::ESCRLCOL(kWindow, 1, 2, "Valores Mensais - Alt B busca valor - Alt L Libera a Coluna Dolar");
+  const decl::NavigationState before = context.nav();
+  MBROWSE(context, grid, cells, kTop + 1, kLeft + 1, kBottom - 1, kRight - 1);
+  shell::FECHAJAN(kWindow);
+  // The grid ended with its key; the list goes on.
+  if (!context.leaving()) {
+    context.nav().TECLAMUDA = before.TECLAMUDA;
+    context.nav().ULTTECLA = before.ULTTECLA;
+  }
+
+  // The twelve months into the monthly fields and their sum into the column.
+  t.go_to(recno);
+  store::select(kIncomeCopy);
+  if (!store::REC_LOCK(5)) return;
+  Decimal sum;
+  for (int m = 1; m <= 12; ++m) {
+    Decimal value = grid_number(cells[static_cast<std::size_t>(m - 1)][1]);
+    t.put_decimal(field + two(m), value.fixed(2));
+    sum += value;
+  }
+  t.put_decimal(field, sum.fixed(2));
+  t.put_text("CPF", context.declaration.cpf());
+  t.commit();
+  t.unlock_record(recno);
+  refresh_income_totals(context, true);
+}
+
+}  // namespace entry::screens
