@@ -9,6 +9,7 @@
 #include <string>
 
 #include "declaration/declaration.h"
+#include "util/date.h"
 #include "util/decimal.h"
 
 namespace entry {
@@ -45,6 +46,8 @@ struct EntryContext {
   std::function<void(int kind)> recompute;
   // The clock of the automatic saving: seconds since midnight (replaced by the tests).
   std::function<std::int64_t()> seconds_now = local_seconds_now;
+  // Today's date by the machine's clock (replaced by the tests).
+  std::function<util::Date()> today = util::Date::today;
 
   // What the declaration menu chose for the screen it opens.
   struct MenuChoice {
