@@ -29,3 +29,21 @@ int base_year();
 std::string filing_year_two_digits();
 
 }  // namespace entry::screens
+
+namespace entry::screens {
+
+// The framed window of a form reached from a screen: text window 5 over the rectangle,
+// the title centred on its top line; the screen's origin is the window's corner.
+void open_form_window(EntryContext& c, int screen, int top, int left, int bottom, int right,
+                      const std::string& title);
+void close_form_window();
+// Text at an offset from the origin of `screen`, in the label colour.
+void say_label(EntryContext& c, int screen, int row, int col, const std::string& cp850);
+// The form runs again after a check changed which fields it has: set by such a check, it
+// makes every following field skip so that the form ends and is rebuilt.
+struct FormRebuild {
+  bool pending = false;
+  std::string after;  // the variable whose field the rebuilt form continues after
+};
+
+}  // namespace entry::screens
