@@ -25,6 +25,8 @@ struct CalculatorResult {
 };
 // The pop-up calculator at the terminal's last position (LCAL, CCAL); the confirmed result.
 std::optional<CalculatorResult> open_calculator();
+// The desktop's default browser on `url`.
+bool open_in_browser(const std::string& url);
 
 struct EntryContext {
   explicit EntryContext(decl::Declaration& d) : declaration(d) {}
@@ -48,6 +50,10 @@ struct EntryContext {
   std::function<std::int64_t()> seconds_now = local_seconds_now;
   // Today's date by the machine's clock (replaced by the tests).
   std::function<util::Date()> today = util::Date::today;
+  // Opens a web address in the system's browser; false when it could not be opened.
+  std::function<bool(const std::string& url)> open_address = open_in_browser;
+  // The tax authority's portal for the open declaration's taxpayer (empty: not available).
+  std::function<void()> tax_portal;
 
   // What the declaration menu chose for the screen it opens.
   struct MenuChoice {
