@@ -112,7 +112,9 @@ int run_form(EntryContext& context, const FormDesc& form, std::size_t start) {
     }
     store_value(context, f.variable, value);
     draw_form(context, form);
-    if (f.check && !f.check(context)) {
+    const bool accepted = !f.check || f.check(context);
+    if (f.check) draw_form(context, form);  // a check may have changed values on the form
+    if (!accepted) {
       if (refused != index) {
         refused = index;
         before_refusal = before_edit;

@@ -218,7 +218,7 @@ bool QUALBAN(EntryContext& c) {
   if (it != banks.end() && authorised(*it)) return true;
   shell::AVISOSN({debit ? u8"Esse banco não está autorizado para débito automático!"_cp
                         : u8"Esse banco não está autorizado para depósito em conta"_cp,
-                  "A lista apresentada a seguir são os autorizados.",
+                  "A lista apresentada a seguir são os autorizados."_cp,
                   "Se outro banco desejado não estiver na lista faça a"_cp,
                   u8"opção por PIX se a chave for o próprio CPF"_cp},
                  0, {}, u8"Bancos para débito automático"_cp);
