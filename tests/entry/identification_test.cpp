@@ -271,3 +271,35 @@ TEST_F(IdentificationTest, TheDepartureFormInsistsOnTheDepartureDate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IdentificationTest, TheEstateFormRefusesAWrongRegistryCnpjAndAsksForThePartilhaDate) {
+  valid_taxpayer();
+  for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+           {"DECFINAL", "S"}, {"DECJUDI", "N"}, {"INDSFIM", "N"}, {"INDSOBRE", "N"}, {"MEEIRO", "N"},
+           {"MORTE2", "N"}, {"UFPROCES", "SP"}})
+    declaration.vars.set_text(name, value);
+  // Partilha, year, assets to inventory, sobrepartilha, the administrator and the deed:
+  // the wrong CNPJ is refused; a right one passes; without the deed date the form is
+  // shown again with the reason.
+  console.add_keys("ENTER, ENTER, ENTER, ENTER, TEXT:11144477735, TEXT:JOSE, ENTER, ENTER, ENTER, ENTER, "
+                   "TEXT:CARTORIO, ENTER, TEXT:11222333000180, TEXT:11222333000181, ENTER, ENTER, ENTER, ENTER, "
+                   "ENTER, ESC");
+  entry::EntryScope scope(context);
+  entry::ScreenKeys keys;
+  declaration.nav.TELA = 5;
+  declaration.nav.OPCIR_1 = 57;
+  ASSERT_TRUE(entry::screens::run_identification_form(context));
+  EXPECT_TRUE(console.script_done());
+  const auto shown = message_texts();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_NE(shown[0].find("CNPJ"), std::string::npos) << shown[0];
+  EXPECT_EQ(shown.back(), "Informe a data da lavratura da partilha.Sem a data o cálculo estará errado");
+  EXPECT_EQ(text("CNPJCARTO"), "11222333000181");
+  EXPECT_EQ(text("CPFINVENT"), "11144477735");
+  // A final declaration carries no spouse values.
+  EXPECT_EQ(text("I9_4"), "N");
+}
+
+}  // namespace
