@@ -54,6 +54,9 @@ struct EntryContext {
   std::function<bool(const std::string& url)> open_address = open_in_browser;
   // The tax authority's portal for the open declaration's taxpayer (empty: not available).
   std::function<void()> tax_portal;
+  // The receipts and delivery date of the taxpayer's transmitted declarations put into the
+  // empty receipt and delivery-date variables (empty: not available).
+  std::function<void()> find_receipts;
 
   // What the declaration menu chose for the screen it opens.
   struct MenuChoice {

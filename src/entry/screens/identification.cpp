@@ -146,6 +146,7 @@ void on_entry(EntryContext& c) {
     v.set_text("EBRASIL", "S");
   }
   v.set_text("CENVIA", v.logical("NOVREG") ? "S" : "N");
+  if ((v.date("DENTREGA").empty() || trimmed(c, "RECIBOATU").empty()) && c.find_receipts) c.find_receipts();
 }
 
 // ----- checks of the fields -----
