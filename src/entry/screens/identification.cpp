@@ -128,13 +128,13 @@ void draw_notes(EntryContext& c) {
 // What the screen does when it starts.
 void on_entry(EntryContext& c) {
   auto& v = c.vars();
-  if (v[kTEMRURAL] == "S") {
+  // The rural flags follow the rural rows (when their work copy is open).
+  store::Table* rural = store::slot(kRuralSlot);
+  if (v[kTEMRURAL] == "S" && rural != nullptr) {
     bool has_rows = false;
-    if (store::Table* rural = store::slot(kRuralSlot)) {
-      for (std::uint32_t r = 1; r <= rural->record_count() && !has_rows; ++r) {
-        rural->go_to(r);
-        has_rows = !rural->deleted() && rural->get_text("CPF") == c.declaration.cpf();
-      }
+    for (std::uint32_t r = 1; r <= rural->record_count() && !has_rows; ++r) {
+      rural->go_to(r);
+      has_rows = !rural->deleted() && rural->get_text("CPF") == c.declaration.cpf();
     }
     v.set_text("TEMRURAL", has_rows ? "S" : "N");
     v.set_text("ATV_BRASIL", has_rows ? "S" : "N");
