@@ -33,6 +33,15 @@ void add_working(const std::function<void(VarDesc)>& add) {
                            "OPT_20", "OPT_20E", "PEQ_VALOR", "USA_ART31", "USU_440", "VEN_VISTA"})
     text(flag, 1);
   text("I3_OUTI", 60);
+  // The summary screen's answers: the model switch, the simulator's question and values.
+  text("MUDAMODELO", 1);
+  text("SIMULA", 1);
+  // The direct donation form: the fund's state, city and CNPJ, and the value.
+  text("UFDOA", 2);
+  text("CIDDOA", 40);
+  text("CNPJDOA", 18);
+  amount("VALDOA");
+  for (const char* name : {"VALSIMUL", "SIMDEDUCAO", "SIMSALDO", "SIMIMPOSTO", "SIMRENDA"}) amount(name);
   text("CTEMPOI", 8);
   text("SEM_SALV", 8);
   text("FONE_CONT", 0);

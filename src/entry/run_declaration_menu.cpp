@@ -2,12 +2,16 @@
 
 #include "entry/calculators.h"
 #include "entry/declaration_menu.h"
+#include "entry/screens/direct_donation_form.h"
 
 namespace entry {
 
 void run_declaration_menu(EntryContext& context) {
   if (!context.system_calculator) install_calculators(context);
   DeclarationMenu menu(context);
+  menu.services.donation_limit = [&context](int fund) {
+    return screens::direct_donation_room(context, static_cast<tax::DonationFund>(fund));
+  };
   menu.run();
 }
 

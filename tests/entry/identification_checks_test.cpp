@@ -126,12 +126,7 @@ TEST(IdentificationChecks, AutomaticDebitOfASingleQuotaEndsOnItsLastDay) {
   }
 }
 
-TEST(IdentificationChecks, StatesAndSpouseResult) {
-  EXPECT_TRUE(entry::screens::is_state("sp"));
-  EXPECT_TRUE(entry::screens::is_state("TO"));
-  EXPECT_FALSE(entry::screens::is_state("EX"));
-  EXPECT_TRUE(entry::screens::is_state("EX", true));
-  EXPECT_FALSE(entry::screens::is_state("XX", true));
+TEST(IdentificationChecks, StateListAndSpouseResult) {
   EXPECT_EQ(entry::screens::state_codes().size(), 27u);
   EXPECT_EQ(entry::screens::spouse_result(Decimal(1000), Decimal(150), Decimal(20), Decimal(30), Decimal(5)),
             Decimal(905));

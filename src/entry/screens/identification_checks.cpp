@@ -44,13 +44,6 @@ const std::vector<std::string>& state_codes() {
   return kStates;
 }
 
-bool is_state(std::string_view uf, bool abroad) {
-  std::string code = util::upper_cp850(util::trim(uf));
-  if (abroad && code == "EX") return true;
-  const auto& states = state_codes();
-  return std::find(states.begin(), states.end(), code) != states.end();
-}
-
 const std::vector<std::string>& relationship_kinds() {
   static const std::vector<std::string> kKinds{u8"1 - Comunhão Universal de Bens"_cp,
                                                u8"2 - Comunhão Parcial de Bens"_cp,

@@ -26,8 +26,7 @@ std::optional<AgeShown> age_in_base_year(util::Date birth, int base_year);
 // 2 to 5 days ahead in the same month, "Aniversário n" + the weekday phrase; "" otherwise.
 std::string birthday_note(util::Date birth, util::Date today);
 
-// The 27 states; with `abroad` also "EX".
-bool is_state(std::string_view uf, bool abroad = false);
+// The 27 states, for the list a wrong state opens.
 const std::vector<std::string>& state_codes();
 
 // TIPOREL: the five relationship kinds as listed to the user ("1 - Comunhão ...").

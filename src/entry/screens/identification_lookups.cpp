@@ -10,6 +10,7 @@
 #include "shell/screen/messages.h"
 #include "util/codepage.h"
 #include "util/decimal.h"
+#include "util/states.h"
 #include "util/text.h"
 
 namespace entry::screens {
@@ -60,8 +61,9 @@ void set(EntryContext& c, const char* variable, const std::string& value) { c.va
 }  // namespace
 
 bool state_or_pick(EntryContext& c, const char* uf_variable, bool abroad) {
-  if (is_state(trimmed(c, uf_variable), abroad)) {
-    set(c, uf_variable, util::upper_cp850(trimmed(c, uf_variable)));
+  const std::string uf = util::upper_cp850(trimmed(c, uf_variable));
+  if (abroad ? util::VESIGLA(uf) : util::is_state(uf)) {
+    set(c, uf_variable, uf);
     return true;
   }
   std::vector<std::string> states = state_codes();

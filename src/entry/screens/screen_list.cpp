@@ -3,6 +3,7 @@
 #include "entry/screens/identification.h"
 #include "entry/screens/identification_forms.h"
 #include "entry/screens/office_notes.h"
+#include "entry/screens/tax_summary.h"
 #include "platform/keys.h"
 #include "shell/screen/messages.h"
 #include "util/codepage.h"
@@ -23,6 +24,7 @@ void run_screen_5(EntryContext& context) {
 void register_entry_screens(ScreenTable& table) {
   table.add({.screen = 5, .run = run_screen_5});
   table.add({.screen = 6, .draw = screens::draw_identification, .run = screens::run_identification});
+  table.add({.screen = 7, .draw = screens::draw_tax_summary, .run = screens::run_tax_summary});
   table.add({.screen = 11, .draw = screens::draw_office_notes, .run = screens::run_office_notes});
 }
 
