@@ -319,7 +319,7 @@ void build(IdentificationForm& f, EntryContext& c) {
       [](EntryContext& e) { return yes(e, "RETIFICA"); });
   add("RECIBOATU", 6, 24, "@r 9999999999-99", [](EntryContext& e) { return receipt_check(e, "RECIBOATU"); });
   add("RECIBOANT", 6, 65, "@r 9999999999-99", [](EntryContext& e) { return receipt_check(e, "RECIBOANT"); });
-  add("DEBITAUT", 8, 19, "!", sn("DEBITAUT"), VE_DEBIT);
+  if (quotas(c) > 0) add("DEBITAUT", 8, 19, "!", sn("DEBITAUT"), VE_DEBIT);  // placed only with quotas
   add("TIPOCONTA", 8, 31, "9", VE_TIPBAN);
   add("BANCO", 8, 39, "@r ###", QUALBAN);
   add("AGENCIA", 8, 51, "@r !!!!", [self](EntryContext& e) {
