@@ -55,7 +55,7 @@ void copy_taxpayer_rows(int table, const std::string& cpf) {
 
 // The monthly grid of the self-employed tax as the screen shows it: "@Ez 9999,999.99".
 void fill_monthly_grid(Declaration& d) {
-  for (int month = 1; month <= 12; ++month) {
+  for (int month = 1; month <= 13; ++month) {
     for (int x = 1; x <= 7; ++x) {
       Decimal value = d.vars.number("I2_" + std::to_string(x) + util::STRZERO(month, 2));
       d.arrays.REC_MENSAL[month][x + 1] =

@@ -526,10 +526,14 @@ void Browse::insert_row() {
 
 void Browse::delete_row() {
   if (!description_.can_delete || on_phantom() || view_.empty()) return;
-  std::vector<std::string> question =
-      description_.delete_question ? description_.delete_question(*this) : std::vector<std::string>{};
-  if (question.empty()) question = {u8"Confirma a Exclusão dessa linha?"_cp};
-  if (shell::AVISOSN(question, 2) != "S") return;
+  if (description_.confirm_delete) {
+    if (!description_.confirm_delete(*this)) return;
+  } else {
+    std::vector<std::string> question =
+        description_.delete_question ? description_.delete_question(*this) : std::vector<std::string>{};
+    if (question.empty()) question = {u8"Confirma a Exclusão dessa linha?"_cp};
+    if (shell::AVISOSN(question, 2) != "S") return;
+  }
   if (!table_present()) return table_lost();
   const std::uint32_t recno = current_recno();
   if (description_.on_delete) description_.on_delete(*this);

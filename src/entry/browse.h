@@ -86,6 +86,9 @@ struct BrowseDesc {
   // The question before a deletion (empty: "Confirma a Exclusão dessa linha?"), and what
   // goes with the row (dependants' cascades).
   std::function<std::vector<std::string>(Browse&)> delete_question{};
+  // A list whose deletion asks its own questions (and may stop without deleting): replaces
+  // the question above; true goes on with the deletion.
+  std::function<bool(Browse&)> confirm_delete{};
   std::function<void(Browse&)> on_delete{};
 };
 

@@ -63,10 +63,21 @@ int Grid::width(int c) const {
   return w;
 }
 
+// Columns between the frozen ones and first_shown_ are scrolled out to the left.
+bool Grid::shown(int c) const { return c < description_.frozen || c >= first_shown_; }
+
 int Grid::column_x(int c) const {
   int x = left_;
-  for (int i = 0; i < c; ++i) x += width(i) + 1;
+  for (int i = 0; i < c; ++i)
+    if (shown(i)) x += width(i) + 1;
   return x;
+}
+
+// Scrolls the unfrozen columns so that the current one fits between the edges.
+void Grid::show_current_column() {
+  first_shown_ = std::max(first_shown_, description_.frozen);
+  if (col_ >= description_.frozen && col_ < first_shown_) first_shown_ = col_;
+  while (first_shown_ < col_ && column_x(col_) + width(col_) - 1 > right_) ++first_shown_;
 }
 
 void Grid::draw() {
@@ -77,7 +88,9 @@ void Grid::draw() {
   screen.fill(platform::Rect{top_, left_, bottom_, right_}, ' ', normal);
   const int page = data_bottom() - data_top() + 1;
   top_row_ = std::clamp(top_row_, std::max(0, row_ - page + 1), row_);
+  show_current_column();
   for (int c = 0; c < description_.N_CAM; ++c) {
+    if (!shown(c)) continue;
     const int x = column_x(c), w = std::min(width(c), right_ - x + 1);
     if (w <= 0) break;
     const bool last = c + 1 == description_.N_CAM;
@@ -148,7 +161,7 @@ bool Grid::HANDLEMOUSE(int key, int row, int col) {
   if (row < top_ + 2 || row > bottom_ - 1 || col < left_ || col > right_ || row > data_bottom()) return false;
   row_ = std::clamp(top_row_ + (row - data_top()), 0, std::max(0, rows() - 1));
   for (int c = 0; c < description_.N_CAM; ++c)
-    if (col >= column_x(c) && col <= column_x(c) + width(c)) {
+    if (shown(c) && col >= column_x(c) && col <= column_x(c) + width(c)) {
       col_ = std::max(c, std::min(description_.frozen, description_.N_CAM - 1));
       break;
     }

@@ -16,7 +16,8 @@
 // (stopping at the first and last row); Alt-S puts the calculator's result into the cell;
 // Alt-M copies the cell's text and Alt-C pastes it; Esc, Tab, Shift-Tab and (grids below 40)
 // F1-F10, Alt-F1, Alt-F2, Alt-F3, Alt-F7 end the grid with TECLAMUDA set and the key in
-// ULTTECLA. The left mouse button moves to the clicked cell.
+// ULTTECLA. The left mouse button moves to the clicked cell. A grid wider than its window
+// scrolls the unfrozen columns sideways to keep the current one in view.
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ class Grid {
   int data_bottom() const { return description_.footing ? bottom_ - 2 : bottom_; }
   int width(int c) const;
   int column_x(int c) const;
+  bool shown(int c) const;
+  void show_current_column();
   int act(int key);
   void move_row(int n);
   void move_column(int n);
@@ -81,6 +84,7 @@ class Grid {
   GridCells& cells_;
   int top_, left_, bottom_, right_;
   int row_ = 0, col_ = 0, top_row_ = 0;
+  int first_shown_ = 0;  // the first unfrozen column drawn (the grid scrolls sideways)
   std::string copied_;
 };
 

@@ -48,7 +48,7 @@ DeclarationWindowRun& window_run() {
 // written back into their work copy.
 void recompute_all(decl::Declaration& d) {
   decl::WorkCopyRows rows;
-  for (int kind : {5, 3, 4, 7}) tax::CALC(d, rows, kind);
+  for (int kind : {1, 5, 3, 4, 7}) tax::CALC(d, rows, kind);
 }
 
 // The tax authority's site from the identification of the open declaration (its access
@@ -93,7 +93,7 @@ void run_declaration_menu(decl::Declaration& d, const decl::SessionContext& c) {
   context.leave_declaration = [&](int code) { SAI_DA_DEC(d, code); };
   context.recompute = [&](int kind) {
     decl::WorkCopyRows rows;
-    if (kind >= 3 && kind <= 7) tax::CALC(d, rows, kind);
+    if (kind >= 1 && kind <= 7) tax::CALC(d, rows, kind);
     else if (kind == 0) recompute_all(d);
   };
   context.tax_portal = [&] { open_ecac_site_of(d); };

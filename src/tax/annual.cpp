@@ -3,8 +3,10 @@
 #include <string>
 
 #include "tax/constants.h"
+#include "tax/patrimony.h"
 #include "tax/progressive_tax.h"
 #include "tax/quotas.h"
+#include "tax/self_employed.h"
 #include "util/codepage.h"
 
 namespace tax {
@@ -148,6 +150,7 @@ AnnualResult annual_computation(decl::Declaration& d, decl::RowSource& rows, con
   std::vector<Payment> payments = read_payments(rows);
   std::vector<Person> people = read_people(rows);
 
+  lines.merge(CALC_LEAOTOTAL(d, rows));
   lines.merge(official_social_security(d, rows));
   lines.set(v, L(8), FI13_08(v));
   Decimal income = v[L(8)];
@@ -208,10 +211,15 @@ AnnualResult annual_computation(decl::Declaration& d, decl::RowSource& rows, con
 
 AnnualResult whole_computation(decl::Declaration& d, decl::RowSource& rows, const ComputeOptions& options) {
   Lines before;
+  // The monthly self-employed tax as the opening computes it: totals row, then the months.
+  load_leao_grid_from_variables(d);
+  before.merge(FDE_LEAO(d, rows, 2));
+  before.merge(FDE_LEAO(d, rows, 0));
   before.merge(capital_gains_exempt_line(d.vars));
   before.merge(SOMA_TRIBENAO(d.vars));
   Notices notices;
   before.merge(FDE_TUDO(d, rows, &notices));
+  before.merge(patrimony_totals(d.vars, rows));
   AnnualResult r = annual_computation(d, rows, options);
   before.merge(r.lines);
   r.lines = before;

@@ -54,7 +54,7 @@ ForeignCredit FI13_32(const decl::Variables& vars, const std::vector<Payment>& p
 // A final or departure declaration is computed under the complete model.
 AnnualResult annual_computation(decl::Declaration& d, decl::RowSource& rows, const ComputeOptions& options = {});
 
-// Kinds 3 to 7 in order: what a batch check runs for a declaration read from its tables.
+// Kinds 1 to 7 in order: what a batch check runs for a declaration read from its tables.
 AnnualResult whole_computation(decl::Declaration& d, decl::RowSource& rows, const ComputeOptions& options = {});
 
 // `CSIMPLES`: the computation under the simplified model (the model the declaration keeps).

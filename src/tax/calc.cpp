@@ -2,12 +2,15 @@
 
 #include "store/catalog.h"
 #include "store/table.h"
+#include "tax/self_employed.h"
 
 namespace tax {
 
 AnnualResult CALC(decl::Declaration& d, decl::RowSource& rows, int kind, const ComputeOptions& options) {
   AnnualResult r;
   switch (kind) {
+    case 1: r.lines = FDE_LEAO(d, rows, 2); break;
+    case 2: r.lines = FDE_LEAO(d, rows, 0); break;
     case 3: r.lines = SOMA_TRIBENAO(d.vars); break;
     case 4: r.lines = FDE_TUDO(d, rows, &r.notices); break;
     case 5: r.lines = capital_gains_exempt_line(d.vars); break;

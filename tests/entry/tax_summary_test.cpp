@@ -169,7 +169,7 @@ TEST_F(TaxSummaryScreen, FinalDeclarationsStayCompleteWithoutTheModelSwitch) {
 
 TEST_F(TaxSummaryScreen, TaxPaidAbroadAboveTheLimitIsExplainedAndCut) {
   // 60,000.00 from abroad only: with it 6,067.68 is due, without it nothing.
-  open({"30000000005", "EXTERIOR", {{"USAPADRAO", "N"}, {"I13_49", "60000.00"}}});
+  open({"30000000005", "EXTERIOR", {{"USAPADRAO", "N"}, {"CAL_AUTO", "2"}, {"SO_REC", "T"}, {"I2_201", "60000.00"}}});
   run_screen("ENTER, ENTER, ENTER, TEXT:7000, ENTER, ESC");
   ASSERT_FALSE(console.messages().empty());
   std::string box = util::cp1252_to_utf8(console.messages().back().text);

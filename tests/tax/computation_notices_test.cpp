@@ -45,7 +45,7 @@ TEST(ComputationNotices, ModelAdviceBothWays) {
 TEST(ComputationNotices, ForeignTaxAboveTheLimitIsExplained) {
   DataFolder folder;
   folder.add({"30000000003", "EXTERIOR",
-              {{"USAPADRAO", "N"}, {"I13_01", "60000.00"}, {"I13_49", "20000.00"}, {"IR_EXTER", "7000.00"}}});
+              {{"USAPADRAO", "N"}, {"I13_01", "60000.00"}, {"CAL_AUTO", "2"}, {"SO_REC", "T"}, {"I2_201", "20000.00"}, {"IR_EXTER", "7000.00"}}});
   decl::Declaration d;
   tax::AnnualResult r = compute(folder, "30000000003", d);
   ASSERT_TRUE(has(r.notices, tax::NoticeKind::kForeignTaxLimit));
@@ -114,8 +114,10 @@ TEST(Recalculation, LimitsRewriteTheWorkCopyOfThePayments) {
   EXPECT_EQ(copy.get_decimal("I6_5"), "100.00");
   copy.go_to(3);
   EXPECT_EQ(copy.get_decimal("I6_5"), "20.00");  // a medical reimbursement is not a limit
-  // Kinds 1 and 2 belong to the monthly tax and change nothing here.
-  EXPECT_TRUE(tax::CALC(d, rows, 1).lines.numbers().empty());
+  // Kind 1 is the monthly tax: with no monthly record its year totals are zero.
+  tax::AnnualResult monthly = tax::CALC(d, rows, 1);
+  ASSERT_NE(monthly.lines.find("I13_29"), nullptr);
+  EXPECT_EQ(*monthly.lines.find("I13_29"), 0_dec);
 }
 
 }  // namespace

@@ -86,13 +86,17 @@ class DataFolder {
 
   void add(const Taxpayer& p) {
     // A value goes to the main record, or to the register entry when only that one has it.
-    Fields reg = p.reg, main;
+    // The monthly self-employed grid's fields (I2_) go to the holder's monthly record.
+    Fields reg = p.reg, main, monthly;
     reg.emplace_back("NOMECONTR", p.name);
     for (const auto& field : p.main)
-      (store::area(1).field_index(field.first) >= 0 ? main : reg).push_back(field);
+      (field.first.rfind("I2_", 0) == 0               ? monthly
+       : store::area(1).field_index(field.first) >= 0 ? main
+                                                      : reg)
+          .push_back(field);
     add_row(9, p.cpf, reg);
     add_row(1, p.cpf, main);
-    add_row(12, p.cpf, {});
+    add_row(12, p.cpf, monthly);
     for (const PersonRow& r : p.people)
       add_row(3, p.cpf, {{"NRODEPEN", std::to_string(r.number)}, {"CODIDEPEN", std::to_string(r.code)},
                          {"CPFDEPEN", r.cpf}, {"DATADEPEN", r.birth}});

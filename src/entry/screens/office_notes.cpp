@@ -20,8 +20,31 @@ constexpr int kTop = 1, kLeft = 1, kBottom = 22, kRight = 78;
 
 bool is_personal_note(const store::Table& t) { return t.get_number("CODERR") == 0; }
 
+// Ctrl-Enter on a warning goes to the screen, sub-screen, record and column it points at.
+bool jump_to_warning(Browse& browse) {
+  if (browse.on_phantom()) return false;
+  store::Table& t = browse.table();
+  t.go_to(browse.current_recno());
+  const int screen = static_cast<int>(t.get_number("PAGINA"));
+  if (screen <= 0) return false;
+  auto& context = browse.context();
+  auto& nav = context.nav();
+  nav.TELA = screen;
+  const int sub = static_cast<int>(t.get_number("OPCIR"));
+  nav.OPCIR_1 = sub > 0 ? sub : screen * 10 + 1;
+  context.jump_record = static_cast<std::uint32_t>(t.get_number("REGIS"));
+  context.jump_column = static_cast<int>(t.get_number("COLUN"));
+  nav.ULTTECLA = k::kCtrlEnter;  // the cycle keeps the screen chosen here
+  nav.TECLAMUDA = true;
+  return true;
+}
+
 // Typing on the warnings moves to the personal notes.
 bool warnings_keys(Browse& browse, int key) {
+  if (key == k::kCtrlEnter) {
+    jump_to_warning(browse);
+    return true;
+  }
   if (key < 32 || key >= 256) return false;
   shell::MENS(0, "Mudando para a tela de notas pessoais...");
   auto& nav = browse.context().nav();

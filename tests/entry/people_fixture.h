@@ -1,0 +1,60 @@
+#pragma once
+// An open declaration for the lists of screens 4 and 5: the entry fixture with the code
+// tables the lists look codes up in (dependants, payments, assets, debts, countries),
+// installed from the data files shipped with the program.
+#include <filesystem>
+#include <string>
+
+#include "entry/screen_cycle.h"
+#include "entry/screen_keys.h"
+#include "entry_fixture.h"
+#include "shell/startup/reference_tables.h"
+
+class PeopleTest : public EntryTest {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    namespace fs = std::filesystem;
+    // Only the tables these screens read: a copy of their data files in a folder of its own.
+    const fs::path shipped = shell::reference_data_folder();
+    ASSERT_FALSE(shipped.empty());
+    const fs::path data = fs::path(folder) / "dados";
+    fs::create_directories(data);
+    for (const char* file : {"CODBENS.csv", "CODEPEN.csv", "CODDIVI.csv", "DESPESA.csv", "TABPAIS.csv"})
+      fs::copy_file(shipped / file, data / file);
+    shell::install_reference_tables(data.string());
+    declaration.nav.SO_MOS = 1;
+  }
+
+  // Runs screen `screen` once on sub-screen `sub`, as the cycle does.
+  void run_screen(int screen, int sub) {
+    declaration.nav.TELA = screen;
+    declaration.nav.OPCIR_1 = sub;
+    entry::EntryScope scope(context);
+    entry::ScreenKeys keys;
+    entry::MTELA(context, screen);
+    entry::GTELA(context, screen);
+  }
+
+  // The texts of the message boxes shown so far, as UTF-8, one line per box.
+  std::vector<std::string> boxes() {
+    std::vector<std::string> out;
+    for (const auto& m : console.messages()) out.push_back(util::cp1252_to_utf8(m.text));
+    return out;
+  }
+  bool box_shown(const std::string& part) {
+    for (const auto& b : boxes())
+      if (b.find(part) != std::string::npos) return true;
+    return false;
+  }
+  // The live rows of a work copy, in record order.
+  std::vector<std::uint32_t> live(int slot) {
+    std::vector<std::uint32_t> rows;
+    store::Table& t = work_copy(slot);
+    for (std::uint32_t r = 1; r <= t.record_count(); ++r) {
+      t.go_to(r);
+      if (!t.deleted()) rows.push_back(r);
+    }
+    return rows;
+  }
+};
