@@ -5,6 +5,7 @@
 #include "entry/form.h"
 #include "entry/screen_keys.h"
 #include "entry/screens/form_helpers.h"
+#include "entry/screens/people_lists.h"
 #include "entry/screens/identification_checks.h"
 #include "entry/screens/identification_lookups.h"
 #include "platform/keys.h"

@@ -37,8 +37,6 @@ bool ESIMOUNAO(EntryContext& c, const char* variable, const std::string& text) {
   return refuse({u8"Informe com 'S'(Sim) ou 'N'(Não) "_cp + text});
 }
 
-int base_year() { return 2000 + std::stoi(shell::G().CANOANTER); }
-
 std::string filing_year_two_digits() { return shell::G().CANOATUAL; }
 
 }  // namespace entry::screens

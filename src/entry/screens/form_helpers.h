@@ -24,8 +24,7 @@ bool VE_LETRSN(EntryContext& c, const char* variable);
 // ESIMOUNAO / MENSSIMNAO: "S" or "N"; otherwise "Informe com 'S'(Sim) ou 'N'(Não) " + text.
 bool ESIMOUNAO(EntryContext& c, const char* variable, const std::string& text);
 
-// The base year (2022) and the filing year's two digits ("23") of the settings.
-int base_year();
+// The filing year's two digits ("23") of the settings (the base year: people_lists.h).
 std::string filing_year_two_digits();
 
 }  // namespace entry::screens
