@@ -11,6 +11,8 @@
 //                                                       recomputes every declaration of DIR (or
 //                                                       one) and prints the summary; read-only
 //                                                       unless --save
+//   rendax2023 --check=DIR [--cpf=CPF] [--json]       checks every declaration of DIR (or one)
+//                                                       and prints each pending item; read-only
 //
 // Headless runs read keys from SCRIPT (ENTER, ESC, F2, ALT+T, TEXT:abc, PICK:Terminar, ...)
 // and message-box answers from LIST (YES, NO, CANCEL, OK, CLOSE); when the keys run
@@ -27,6 +29,7 @@
 #include <string>
 
 #include "platform/headless_console.h"
+#include "check_command.h"
 #include "recompute_command.h"
 #include "shell/screen/context.h"
 #include "shell/startup/data_files.h"
@@ -46,6 +49,7 @@ struct Options {
   bool headless = false;
   std::string keys, answers, dump, create_folder, check_share;
   app::RecomputeOptions recompute;
+  std::string check_folder;
   std::optional<std::string> terminal;  // given (perhaps empty or wrong) or not
 };
 
@@ -76,11 +80,13 @@ std::optional<int> parse(CLI::App& cli, Options& o, int argc, char** argv) {
   cli.add_option("--check-share", o.check_share, "check that workstations can share DIR");
   cli.add_option("--recompute", o.recompute.folder,
                  "recompute every declaration of the data folder DIR, read-only, and print the summary lines");
-  cli.add_option("--cpf", o.recompute.cpf, "with --recompute: only this taxpayer");
-  cli.add_flag("--json", o.recompute.json, "with --recompute: print JSON instead of CSV");
+  cli.add_option("--check", o.check_folder,
+                 "check every declaration of the data folder DIR, read-only, and print each pending item");
+  cli.add_option("--cpf", o.recompute.cpf, "with --recompute or --check: only this taxpayer");
+  cli.add_flag("--json", o.recompute.json, "with --recompute or --check: print JSON instead of CSV");
   cli.add_flag("--save", o.recompute.save,
                "with --recompute: write the results back through the save of the screens");
-  cli.add_option("--today", o.recompute.today, "with --recompute: the date (YYYYMMDD) the quotas are computed on");
+  cli.add_option("--today", o.recompute.today, "with --recompute or --check: the date (YYYYMMDD) the computation takes as today");
   cli.add_option("terminal", terminal, "the terminal number (two digits)");
   std::vector<std::string> args = arguments_of(argc, argv);
   std::reverse(args.begin(), args.end());
@@ -186,6 +192,8 @@ int main(int argc, char** argv) {
     if (o.terminal) o.recompute.terminal = *o.terminal;
     return app::run_recompute(o.recompute, std::cout, std::cerr);
   }
+  if (!o.check_folder.empty())
+    return app::run_check({o.check_folder, o.recompute.cpf, o.recompute.json, o.recompute.today}, std::cout, std::cerr);
   if (!o.create_folder.empty()) return create_data_folder(o.create_folder);
   if (!o.check_share.empty()) return check_share(o.check_share);
   if (o.headless) return run_headless(o);

@@ -61,6 +61,8 @@ void add_working(const std::function<void(VarDesc)>& add) {
   number("LCAL", 3, 0);
   number("CCAL", 3, 0);
   for (const char* name : {"CARTAOCRE", "EXTRDEV", "EXTRPAGO", "I5_10", "PREJRUR", "AMORUR"}) amount(name);
+  // The balance of receipts and expenses and the patrimonial variation it reads.
+  for (const char* name : {"RECEITA", "DESPESA", "I10_1", "I10_2"}) amount(name);
   // The monthly self-employed tax: alimony paid and the dependants' deductions of the months.
   for (const char* name : {"PENSAOM", "NTOTDEP"}) amount(name);
   // Totals of the payments before their limits, and the parts of exempt line 04.

@@ -1,6 +1,7 @@
 #include "entry/run_declaration_menu.h"
 
 #include "entry/calculators.h"
+#include "entry/consistency_check.h"
 #include "entry/declaration_menu.h"
 #include "entry/screens/direct_donation_form.h"
 
@@ -12,6 +13,7 @@ void run_declaration_menu(EntryContext& context) {
   menu.services.donation_limit = [&context](int fund) {
     return screens::direct_donation_room(context, static_cast<tax::DonationFund>(fund));
   };
+  menu.services.consistency_check = [&context] { CONFERE(context.declaration, 3); };
   menu.run();
 }
 

@@ -2,6 +2,7 @@
 
 #include "declaration/loading.h"
 #include "declaration/row_source.h"
+#include "entry/consistency_check.h"
 #include "entry/run_declaration_menu.h"
 #include "tax/calc.h"
 #include "declaration/saving.h"
@@ -9,6 +10,7 @@
 #include "declaration/work_copies.h"
 #include "platform/keys.h"
 #include "register/folders.h"
+#include "register/pending.h"
 #include "register/receipt_lookup.h"
 #include "register/register_table.h"
 #include "register/taxpayer_prompt.h"
@@ -367,6 +369,19 @@ bool DECLARA(int command) {
     if (command == 9) {
       close_prompt_frame();
       open_ecac_site(d);
+      break;
+    }
+    if (command == 13) {
+      // The checking of the chosen declaration: its warnings go to the stored notes and,
+      // when there are any, they are listed at once.
+      close_prompt_frame();
+      if (entry::CONFERE(d, 1, c.today_dtos()).total() > 0) {
+        store::Table* reg = open_register();
+        if (reg != nullptr) {
+          reg->set_order(kOrderCpf);
+          if (reg->seek(decl::cpf_key(d.cpf()))) MOS_PEND();
+        }
+      }
       break;
     }
     if (command != 11) break;

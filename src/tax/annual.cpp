@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tax/balance.h"
 #include "tax/constants.h"
 #include "tax/patrimony.h"
 #include "tax/progressive_tax.h"
@@ -206,6 +207,10 @@ AnnualResult annual_computation(decl::Declaration& d, decl::RowSource& rows, con
   lines.set(v, L(38), balance.sign() < 0 ? -balance : Decimal());
   lines.merge(SOMA_TRIBENAO(v));
   lines.merge(FQTD_QUOTA(v, options.today, &r.notices));
+  // The cash of the year: the patrimonial variation, then receipts against expenses.
+  lines.merge(patrimonial_variation(v, rows));
+  lines.merge(VE_SALDO(v));
+  if (balance_alert(v)) tell(&r.notices, NoticeKind::kCashProblem, {u8"PROBLEMA NO CAIXA!"_cp});
   return r;
 }
 

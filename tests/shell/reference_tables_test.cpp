@@ -25,7 +25,7 @@ namespace {
 
 // Every supplied table by number and file (75 is two files).
 const std::vector<std::pair<int, std::string>> kSupplied{
-    {45, "VEXATXT"}, {46, "CODBENS"},  {47, "CODEPEN"}, {48, "CODDIVI"}, {49, "DESPESA"},  {51, "UFIRM"},
+    {45, "VEXATXT"}, {46, "CODBENS"},  {47, "CODEPEN"}, {48, "CODDIVI"}, {49, "DESPESA"},  {51, "UFIRM"}, {54, "LisErro"},
     {55, "BANCOS"},  {58, "OCUPACAO"}, {59, "CODNATUR"}, {60, "TABPAIS"}, {61, "TABEMBA"}, {62, "CONTAS"},
     {64, "TABMUNI"}, {65, "TABLOGR"},  {66, "STATUS"},  {69, "CODABENS"}, {75, "ECACIDAD"}, {75, "IDOCIDAD"},
     {76, "PRINTS"},  {79, "NOVO"},     {94, "TAB_MUNI"}};
@@ -117,12 +117,12 @@ TEST_F(ReferenceTablesTest, NewBaseFolderGetsEverySuppliedTableWithItsLayoutAndC
   const std::map<std::string, int> kRows{
       {"CODBENS", 59}, {"CODEPEN", 10},  {"CODDIVI", 6},   {"DESPESA", 61},   {"UFIRM", 375},
       {"BANCOS", 357}, {"OCUPACAO", 131}, {"CODNATUR", 23}, {"TABPAIS", 273},  {"CONTAS", 111},
-      {"TABMUNI", 5570}, {"TABLOGR", 176}, {"STATUS", 5},  {"CODABENS", 47}, {"TAB_MUNI", 5570}};
+      {"TABMUNI", 5570}, {"TABLOGR", 176}, {"STATUS", 5},  {"CODABENS", 47}, {"TAB_MUNI", 5570}, {"LisErro", 72}};
   for (const auto& [number, name] : kSupplied) {
     ASSERT_TRUE(fs::exists(file(name + ".DBF"))) << name;
     files += " " + file(name + ".DBF").string();
     expected += name + " " + std::to_string(kRows.count(name) ? kRows.at(name) : 0) + "\n";
-    for (const auto& f : store::reference_layout(number))
+    for (const auto& f : number == 54 ? store::office_layout(number) : store::reference_layout(number))
       expected += name + " " + f.name + " " + f.type + " " + std::to_string(f.length) + " " +
                   std::to_string(f.decimals) + "\n";
   }

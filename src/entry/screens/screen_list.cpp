@@ -1,5 +1,6 @@
 // The entry screens of the program, one line each.
 #include "entry/screen_cycle.h"
+#include "entry/screens/balance_sheet.h"
 #include "entry/screens/identification.h"
 #include "entry/screens/identification_forms.h"
 #include "entry/screens/office_notes.h"
@@ -25,6 +26,7 @@ void register_entry_screens(ScreenTable& table) {
   table.add({.screen = 5, .draw = screens::draw_patrimony_screen, .run = run_screen_5});
   table.add({.screen = 6, .draw = screens::draw_identification, .run = screens::run_identification});
   table.add({.screen = 7, .draw = screens::draw_tax_summary, .run = screens::run_tax_summary});
+  table.add({.screen = 10, .draw = screens::draw_balance_sheet, .run = screens::run_balance_sheet});
   table.add({.screen = 11, .draw = screens::draw_office_notes, .run = screens::run_office_notes});
   table.add({.screen = 22, .draw = screens::draw_patrimony_zoom, .run = screens::run_patrimony_zoom});
   table.add({.screen = 23, .draw = screens::draw_patrimony_zoom, .run = screens::run_patrimony_zoom});

@@ -45,6 +45,7 @@ const std::vector<Supplied>& supplied_tables() {
       {48, 0, "CODDIVI.csv", "CODDIV", nullptr},
       {49, 0, "DESPESA.csv", "CODDES", nullptr},
       {51, 0, "UFIRM.csv", "ANOMES", nullptr},
+      {54, 0, "LISERRO.csv", "CODERR", nullptr},
       {55, 0, "BANCOS.csv", "NUMBAN", "CNPJBAN"},
       {58, 0, "OCUPACAO.csv", "CDPRO", nullptr},
       {59, 0, "CODNATUR.csv", "CODAT", nullptr},
@@ -62,6 +63,12 @@ const std::vector<Supplied>& supplied_tables() {
       {94, 0, "TAB_MUNI.csv", "NROMUNI", nullptr},
   };
   return kTables;
+}
+
+// The layout of a supplied table: the code tables', or the office's own (the warnings list).
+const std::vector<store::FieldLayout>& supplied_layout(int number) {
+  const auto& layout = store::reference_layout(number);
+  return layout.empty() ? store::office_layout(number) : layout;
 }
 
 // A private slot for the tables opened here (VER_ATUAZ uses 99).
@@ -274,7 +281,7 @@ ReferenceOutcome install_reference_tables(const std::string& data_folder) {
     store::CatalogEntry desc = entry_of(s);
     std::string path = store::table_path(desc);
     if (store::file_exists(store::resolve_path_nocase(path))) continue;
-    const auto& layout = store::reference_layout(s.number);
+    const auto& layout = supplied_layout(s.number);
     DataRows data;
     if (s.data) {
       data = read_data(data_folder, s, layout);
@@ -313,7 +320,7 @@ ReferenceOutcome add_missing_reference_rows(const std::string& data_folder) {
     store::CatalogEntry desc = entry_of(s);
     std::string path = store::resolve_path_nocase(store::table_path(desc));
     if (!store::file_exists(path)) continue;
-    const auto& layout = store::reference_layout(s.number);
+    const auto& layout = supplied_layout(s.number);
     DataRows data = read_data(data_folder, s, layout);
     if (!data.problem.empty()) {
       data.problem.insert(data.problem.begin(), "Tabela " + desc.file + u8" não completada."_cp);
