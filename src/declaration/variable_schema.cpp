@@ -29,7 +29,7 @@ void add_working(const std::function<void(VarDesc)>& add) {
   auto logical = [&](const char* name) { add({name, VarType::Logical, 1, 0, false}); };
   auto date = [&](const char* name) { add({name, VarType::Date, 8, 0, false}); };
 
-  for (const char* flag : {"AGRIX_EXTER", "BEMBRASIL", "CATVATUAL", "CONJUNTA", "DAY_TRADE", "I1_11",
+  for (const char* flag : {"AGRIX_EXTER", "BEMBRASIL", "CATVATUAL", "CENVIA", "CONJUNTA", "DAY_TRADE", "I1_11",
                            "OPT_20", "OPT_20E", "PEQ_VALOR", "USA_ART31", "USU_440", "VEN_VISTA"})
     text(flag, 1);
   text("I3_OUTI", 60);

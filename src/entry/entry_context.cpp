@@ -3,6 +3,7 @@
 #include "util/clock_time.h"
 
 
+#include "platform/browser.h"
 #include "shell/screen/calculator_window.h"
 #include "shell/screen/globals.h"
 
@@ -12,6 +13,8 @@ EntryContext* g_current = nullptr;
 }
 
 std::int64_t local_seconds_now() { return util::seconds_since_midnight(); }
+
+bool open_in_browser(const std::string& url) { return platform::open_in_default_browser(url); }
 
 std::optional<CalculatorResult> open_calculator() {
   auto& g = shell::G();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "declaration/declaration.h"
+#include "util/date.h"
 #include "util/decimal.h"
 
 namespace entry {
@@ -24,6 +25,8 @@ struct CalculatorResult {
 };
 // The pop-up calculator at the terminal's last position (LCAL, CCAL); the confirmed result.
 std::optional<CalculatorResult> open_calculator();
+// The desktop's default browser on `url`.
+bool open_in_browser(const std::string& url);
 
 struct EntryContext {
   explicit EntryContext(decl::Declaration& d) : declaration(d) {}
@@ -45,6 +48,15 @@ struct EntryContext {
   std::function<void(int kind)> recompute;
   // The clock of the automatic saving: seconds since midnight (replaced by the tests).
   std::function<std::int64_t()> seconds_now = local_seconds_now;
+  // Today's date by the machine's clock (replaced by the tests).
+  std::function<util::Date()> today = util::Date::today;
+  // Opens a web address in the system's browser; false when it could not be opened.
+  std::function<bool(const std::string& url)> open_address = open_in_browser;
+  // The tax authority's portal for the open declaration's taxpayer (empty: not available).
+  std::function<void()> tax_portal;
+  // The receipts and delivery date of the taxpayer's transmitted declarations put into the
+  // empty receipt and delivery-date variables (empty: not available).
+  std::function<void()> find_receipts;
 
   // What the declaration menu chose for the screen it opens.
   struct MenuChoice {

@@ -81,6 +81,10 @@ int run_form(EntryContext& context, const FormDesc& form, std::size_t start) {
   auto enabled = [&](const FormField& f) { return !f.enable || f.enable(context); };
   std::size_t index = start;
   int key = 0;
+  // A field whose check refused: the value it had before, given back when the form is
+  // left with Esc from it, so that a refused value never stays in the declaration.
+  std::size_t refused = form.fields.size();
+  EditValue before_refusal;
   while (index < form.fields.size()) {
     const FormField& f = form.fields[index];
     if (!enabled(f)) {
@@ -89,6 +93,7 @@ int run_form(EntryContext& context, const FormDesc& form, std::size_t start) {
     }
     if (!f.hint.empty()) MRODA2(f.hint);
     EditValue value = variable_value(context, f.variable);
+    const EditValue before_edit = value;
     EditOptions options;
     options.row = origin_row(context, form.screen) + f.row;
     options.col = origin_col(context, form.screen) + f.col;
@@ -98,14 +103,27 @@ int run_form(EntryContext& context, const FormDesc& form, std::size_t start) {
     EditResult r = edit_value(value, options);
     key = r.key;
     if (context.leaving()) break;
-    if (key == k::kEsc) break;
+    if (key == k::kEsc) {
+      if (refused == index) {
+        store_value(context, f.variable, before_refusal);
+        draw_form(context, form);
+      }
+      break;
+    }
     store_value(context, f.variable, value);
     draw_form(context, form);
-    if (f.check && !f.check(context)) {
+    const bool accepted = !f.check || f.check(context);
+    if (f.check) draw_form(context, form);  // a check may have changed values on the form
+    if (!accepted) {
+      if (refused != index) {
+        refused = index;
+        before_refusal = before_edit;
+      }
       // The check refused: a screen key that ended the field does not act.
       if (r.by_screen_key) nav = before;
       continue;
     }
+    refused = form.fields.size();
     if (r.by_screen_key) break;
     if (key == k::kUp) {
       // Back to the previous field that may be entered (the first stays).

@@ -27,6 +27,7 @@
 #include "util/codepage.h"
 #include "util/date.h"
 #include "util/picture.h"
+#include "util/text.h"
 
 namespace registry {
 namespace {
@@ -56,6 +57,39 @@ void recompute_all(decl::Declaration& d) {
   for (int kind : {5, 3, 4, 7}) tax::CALC(d, rows, kind);
 }
 
+// The tax authority's site from the identification of the open declaration (its access
+// data, birth date and receipts as the screens hold them).
+void open_ecac_site_of(const decl::Declaration& d) {
+  EcacRequest request;
+  request.cpf = d.cpf();
+  request.access = {d.vars.text("CODACESSO"), d.vars.text("SENACESSO"), util::STOD(d.vars.date("VALIDSENA"))};
+  request.birth_date = util::STOD(d.vars.date("NASCIMENTO"));
+  request.receipt_current = d.vars.text("RECIBOATU");
+  request.receipt_previous = d.vars.text("RECIBOANT");
+  request.command = 11;
+  std::string cpf = d.cpf();
+  request.receipt_before = [cpf] {
+    ReceiptLookup found;
+    return BUSCAREC(cpf, 2, 1, &found) ? found.numbers.reciboate : std::string();
+  };
+  if (WEB_ECAC(request, platform::desktop_browser())) shell::MENS(1, " ");
+  shell::FECHAJAN(5);
+}
+
+// BUSCAREC for the open declaration: the receipts and the delivery date it lacks.
+void fill_receipts(decl::Declaration& d) {
+  ReceiptLookup found;
+  if (!BUSCAREC(d.cpf(), 1, 1, &found)) return;
+  auto fill = [&](const char* name, const std::string& value) {
+    if (util::trim(d.vars.text(name)).empty() && !util::trim(value).empty()) d.vars.set_text(name, value);
+  };
+  fill("RECIBOATU", found.numbers.reciboatu);
+  fill("RECIBOANT", found.numbers.reciboant);
+  fill("NRORECIBO", found.numbers.nrorecibo);
+  if (d.vars.date("DENTREGA").empty() && found.rec_read && !found.rec.delivered.empty())
+    d.vars.set_date("DENTREGA", util::DTOS(found.rec.delivered));
+}
+
 // The open declaration's window runs the declaration menu and its screens until the user
 // leaves; every screen's recomputation goes to the tax computation over the work copies.
 void run_declaration_menu(decl::Declaration& d, const decl::SessionContext& c) {
@@ -68,6 +102,8 @@ void run_declaration_menu(decl::Declaration& d, const decl::SessionContext& c) {
     if (kind >= 1 && kind <= 7) tax::CALC(d, rows, kind);
     else if (kind == 0) recompute_all(d);
   };
+  context.tax_portal = [&] { open_ecac_site_of(d); };
+  context.find_receipts = [&] { fill_receipts(d); };
   entry::run_declaration_menu(context);
 }
 

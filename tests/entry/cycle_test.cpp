@@ -74,9 +74,10 @@ TEST_F(CycleTest, LeavingTheDeclarationEndsTheCycleAtOnce) {
 TEST_F(CycleTest, TheNotesScreenMovesFromTheWarningsToThePersonalNotesAndAddsANote) {
   add_row(kNotes, {{"CPF", kCpf}, {"CODERR", "5"}, {"OBSERV", "Falta o recibo da declaracao anterior"}});
   add_row(kNotes, {{"CPF", kCpf}, {"CODERR", "0"}, {"NOTAS", "Cliente viaja em abril"}});
-  // Typing on the warnings switches to the notes; Ins opens a row; Esc goes back to the menu.
+  // Tab leaves the office data for the warnings; typing on the warnings switches to the
+  // notes; Ins opens a row; Esc goes back to the menu.
   console.add_answers("YES");
-  console.add_keys("TEXT:x, INS, TEXT:Ligar para o contador, ENTER, RIGHT, TEXT:S, ESC");
+  console.add_keys("TAB, TEXT:x, INS, TEXT:Ligar para o contador, ENTER, RIGHT, TEXT:S, ESC");
   EXPECT_FALSE(cycle_from(11, 62, entry::entry_screens()));
   EXPECT_EQ(declaration.nav.OPCIR_1, 63);
   store::Table& notes = store::area(kNotes);

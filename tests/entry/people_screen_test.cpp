@@ -234,7 +234,8 @@ TEST_F(PeopleScreen, CtrlEnterOnAWarningOpensItsListOnTheRecordAndColumnItPoints
                {"REGIS", std::to_string(second)}, {"COLUN", "3"}});
   declaration.nav.TELA = 11;
   declaration.nav.OPCIR_1 = 62;
-  console.add_keys("KEY:10, TEXT:22, ENTER, ESC");
+  // Tab leaves the office data of screen 11 for the warnings.
+  console.add_keys("TAB, KEY:10, TEXT:22, ENTER, ESC");
   EXPECT_FALSE(entry::GIRO(context));
   EXPECT_EQ(field_of(kPeople, second, "CODIDEPEN"), " 22");
   EXPECT_EQ(field_of(kPeople, 1, "CODIDEPEN"), " 21");

@@ -1,5 +1,8 @@
 #include "entry/screens/office_notes.h"
 
+#include "entry/screen_keys.h"
+#include "entry/screens/office_data.h"
+
 #include "platform/keys.h"
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
@@ -88,15 +91,25 @@ void draw_office_notes(EntryContext& context) {
   context.nav().ACJ[kScreen] = kLeft;
   shell::REDEFJAN(3, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop - 1, kLeft - 1, kBottom + 1, kRight + 1, 2);
   shell::ABREJAN(3);
+  draw_office_data(context);
 }
 
 void run_office_notes(EntryContext& context) {
   auto& nav = context.nav();
-  const int top = nav.ALJ[kScreen], left = nav.ACJ[kScreen];
+  const int top = nav.ALJ[kScreen] + kOfficeDataRows, left = nav.ACJ[kScreen];
+  const int bottom = nav.ALJ[kScreen] + (kBottom - kTop), right = left + (kRight - kLeft);
+  // The notes are shown under the office data while the data are read.
+  nav.SO_MOS = 0;
+  CL5BROWSE(context, nav.OPCIR_1 != 63 ? program_warnings() : personal_notes(), top, left, bottom, right);
+  nav.SO_MOS = 1;
+  const int ending = run_office_data(context);
+  if (context.leaving() || ending == k::kEsc || ending == k::kShiftTab) return;
+  // Enter past the last field, or Tab, goes on to the notes; a screen key leaves.
+  if (ending == k::kTab && nav.TELA == kScreen) nav.TECLAMUDA = false;
+  if (screen_ended(context)) return;
   while (!context.leaving()) {
     const bool warnings = nav.OPCIR_1 != 63;
-    int key = CL5BROWSE(context, warnings ? program_warnings() : personal_notes(), top, left,
-                        top + (kBottom - kTop), left + (kRight - kLeft));
+    int key = CL5BROWSE(context, warnings ? program_warnings() : personal_notes(), top, left, bottom, right);
     // Tab between the two pages stays on this screen; any other way out is the cycle's.
     if (warnings && key == k::kTab && nav.TELA == kScreen) {
       nav.OPCIR_1 = 63;
