@@ -14,27 +14,16 @@
 #include "tax/checks.h"
 #include "tax/error_list.h"
 #include "util/codepage.h"
+#include "util/csv.h"
 #include "util/date.h"
+#include "util/text.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
+std::string trimmed(std::string_view s) { return std::string(util::rtrim(s)); }
 
 const char* grade_name(int grade) {
   switch (grade) {
@@ -145,8 +134,8 @@ int run_check(const CheckCommandOptions& options, std::ostream& out, std::ostrea
             j["COLUNA"] = w.column;
             all.push_back(j);
           } else {
-            out << cpf << ',' << csv_field(name) << ',' << w.code << ',' << grade_name(grade) << ','
-                << csv_field(text) << ',' << csv_field(place_of(w)) << '\n';
+            out << cpf << ',' << util::csv_field(name) << ',' << w.code << ',' << grade_name(grade) << ','
+                << util::csv_field(text) << ',' << util::csv_field(place_of(w)) << '\n';
           }
           ++items;
         }

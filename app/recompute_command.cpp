@@ -15,11 +15,13 @@
 #include "declaration/start_values.h"
 #include "scratch_work_folder.h"
 #include "store/catalog.h"
+#include "tax/annual.h"
 #include "tax/calc.h"
 #include "util/clock_time.h"
-#include "util/date.h"
-#include "tax/annual.h"
 #include "util/codepage.h"
+#include "util/csv.h"
+#include "util/date.h"
+#include "util/text.h"
 
 namespace app {
 namespace {
@@ -38,20 +40,7 @@ const std::vector<std::string>& amount_columns() {
   return columns;
 }
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
+std::string trimmed(std::string_view s) { return std::string(util::rtrim(s)); }
 
 struct Record {
   std::string cpf, name, model;
@@ -84,7 +73,7 @@ void write_csv_header(std::ostream& out) {
 }
 
 void write_csv(std::ostream& out, const Record& r) {
-  out << r.cpf << ',' << csv_field(r.name) << ',' << r.model;
+  out << r.cpf << ',' << util::csv_field(r.name) << ',' << r.model;
   for (const util::Decimal& a : r.amounts) out << ',' << a.fixed(2);
   out << ',' << r.quotas << ',' << r.quota_value.fixed(2) << '\n';
 }

@@ -19,7 +19,14 @@ namespace k = platform::keys;
 const decl::Text kTEMRURAL{"TEMRURAL"};
 const decl::Text kCATVATUAL{"CATVATUAL"};
 
-// A screen not written yet: its frame stays empty and the screen keys still move on.
+void clear_screen() {
+  auto& screen = shell::console().screen();
+  screen.fill(platform::Rect{0, 0, platform::kRows - 1, platform::kCols - 1}, ' ',
+              shell::attribute_of(shell::G().COR_ENCH_C));
+}
+
+}  // namespace
+
 void wait_for_screen_key(EntryContext& context) {
   while (!screen_ended(context)) {
     int key = shell::read_key(-1);
@@ -35,14 +42,6 @@ void wait_for_screen_key(EntryContext& context) {
     }
   }
 }
-
-void clear_screen() {
-  auto& screen = shell::console().screen();
-  screen.fill(platform::Rect{0, 0, platform::kRows - 1, platform::kCols - 1}, ' ',
-              shell::attribute_of(shell::G().COR_ENCH_C));
-}
-
-}  // namespace
 
 const ScreenTable& entry_screens() {
   static const ScreenTable table = [] {

@@ -45,6 +45,9 @@ void register_entry_screens(ScreenTable& table);
 bool GIRO(EntryContext& context, const ScreenTable& screens = entry_screens());
 // GTELA: runs screen n once.
 void GTELA(EntryContext& context, int n, const ScreenTable& screens = entry_screens());
+// Waits for a key that ends the screen (Esc, Enter, PgDn, PgUp or a screen key), running
+// the bound actions meanwhile: a screen that only shows, or one not written yet.
+void wait_for_screen_key(EntryContext& context);
 // MTELA: draws screen n's frame and labels and sets its origin.
 void MTELA(EntryContext& context, int n, const ScreenTable& screens = entry_screens());
 

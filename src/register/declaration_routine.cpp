@@ -57,6 +57,18 @@ void recompute_all(decl::Declaration& d) {
   for (int kind : {5, 3, 4, 7}) tax::CALC(d, rows, kind);
 }
 
+// The e-CAC site for a request, with the receipt of the year before looked up in the
+// register's history when the site asks for it.
+void open_ecac_site(EcacRequest& request) {
+  std::string cpf = request.cpf;
+  request.receipt_before = [cpf] {
+    ReceiptLookup found;
+    return BUSCAREC(cpf, 2, 1, &found) ? found.numbers.reciboate : std::string();
+  };
+  if (WEB_ECAC(request, platform::desktop_browser())) shell::MENS(1, " ");
+  shell::FECHAJAN(5);
+}
+
 // The tax authority's site from the identification of the open declaration (its access
 // data, birth date and receipts as the screens hold them).
 void open_ecac_site_of(const decl::Declaration& d) {
@@ -67,13 +79,7 @@ void open_ecac_site_of(const decl::Declaration& d) {
   request.receipt_current = d.vars.text("RECIBOATU");
   request.receipt_previous = d.vars.text("RECIBOANT");
   request.command = 11;
-  std::string cpf = d.cpf();
-  request.receipt_before = [cpf] {
-    ReceiptLookup found;
-    return BUSCAREC(cpf, 2, 1, &found) ? found.numbers.reciboate : std::string();
-  };
-  if (WEB_ECAC(request, platform::desktop_browser())) shell::MENS(1, " ");
-  shell::FECHAJAN(5);
+  open_ecac_site(request);
 }
 
 // BUSCAREC for the open declaration: the receipts and the delivery date it lacks.
@@ -239,13 +245,7 @@ void open_ecac_site(const decl::Declaration& d) {
   request.birth_date = date_of(reg->get_date("NASCIMENTO"));
   request.receipt_current = reg->get_text("RECIBOATU");
   request.receipt_previous = reg->get_text("RECIBOANT");
-  std::string cpf = d.cpf();
-  request.receipt_before = [cpf] {
-    ReceiptLookup found;
-    return BUSCAREC(cpf, 2, 1, &found) ? found.numbers.reciboate : std::string();
-  };
-  if (WEB_ECAC(request, platform::desktop_browser())) shell::MENS(1, " ");
-  shell::FECHAJAN(5);
+  open_ecac_site(request);
 }
 
 }  // namespace

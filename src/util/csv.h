@@ -24,4 +24,8 @@ struct CsvResult {
 // and the line and the fault are given.
 CsvResult parse_csv(std::string_view text);
 
+// One field as written: in double quotes (inner quotes doubled) when it holds a comma, a
+// quote or a line break; as it is otherwise.
+std::string csv_field(std::string_view text);
+
 }  // namespace util

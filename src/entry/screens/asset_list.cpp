@@ -104,16 +104,6 @@ bool check_debt_code(CellEdit& edit) {
   return true;
 }
 
-std::string column_total(Browse& browse, const char* field) {
-  Decimal sum;
-  store::Table& t = browse.table();
-  for (std::uint32_t r : browse.view()) {
-    t.go_to(r);
-    sum += Decimal::from_field(t.get_decimal(field));
-  }
-  return sum.format_br(2);
-}
-
 // Items 1, 2, 3 ... in the order of the lines.
 void number_items(int slot, const char* line, const char* item) {
   store::Table* t = store::slot(slot);

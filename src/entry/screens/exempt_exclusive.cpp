@@ -2,6 +2,7 @@
 
 #include "declaration/row_source.h"
 #include "entry/footer.h"
+#include "entry/screen_cycle.h"
 #include "entry/screen_keys.h"
 #include "platform/keys.h"
 #include "shell/screen/colours.h"
@@ -130,19 +131,7 @@ void run_exempt_exclusive(EntryContext& context) {
   // Read-only: waits for a key (Alt-W saves and waits again; Tab, Shift-Tab or Esc leave).
   draw_form(context, exclusive_income_form());
   MRODA2("Total... " + shown_value(EditValue{'N', "", context.vars().number("I13_45"), false, 15, 2}, kMoney));
-  while (!screen_ended(context)) {
-    int key = shell::read_key(-1);
-    if (key == 0) continue;
-    context.last_key = key;
-    if (auto action = shell::key_bindings().get(key)) {
-      action();
-      continue;
-    }
-    if (key == k::kEsc || key == k::kEnter || key == k::kPgDn || key == k::kPgUp) {
-      nav.ULTTECLA = key;
-      return;
-    }
-  }
+  wait_for_screen_key(context);
 }
 
 }  // namespace entry::screens

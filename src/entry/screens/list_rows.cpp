@@ -50,4 +50,14 @@ bool delete_row(int slot, std::uint32_t recno) {
   return change_row(slot, recno, [](store::Table& t) { t.delete_record(); });
 }
 
+std::string column_total(Browse& browse, const char* field) {
+  util::Decimal sum;
+  store::Table& t = browse.table();
+  for (std::uint32_t r : browse.view()) {
+    t.go_to(r);
+    sum += util::Decimal::from_field(t.get_decimal(field));
+  }
+  return sum.format_br(2);
+}
+
 }  // namespace entry::screens

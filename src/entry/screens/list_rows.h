@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/browse.h"
 #include "store/table.h"
 #include "util/notice.h"
 
@@ -26,5 +27,8 @@ std::vector<std::uint32_t> live_rows(int slot, const std::function<bool(const st
 bool change_row(int slot, std::uint32_t recno, const std::function<void(store::Table&)>& change);
 // Deletes record `recno` of the work copy in `slot` under its record lock.
 bool delete_row(int slot, std::uint32_t recno);
+
+// A column's footing: the sum of a money field over the rows in the browse's view.
+std::string column_total(Browse& browse, const char* field);
 
 }  // namespace entry::screens

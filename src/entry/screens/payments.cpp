@@ -150,16 +150,6 @@ bool check_non_deductible(CellEdit& edit) {
   return true;
 }
 
-std::string column_total(Browse& browse, const char* field) {
-  Decimal sum;
-  store::Table& t = browse.table();
-  for (std::uint32_t r : browse.view()) {
-    t.go_to(r);
-    sum += Decimal::from_field(t.get_decimal(field));
-  }
-  return sum.format_br(2);
-}
-
 void recompute_payments(Browse& browse) {
   if (browse.context().recompute) browse.context().recompute(4);
 }
