@@ -4,6 +4,7 @@
 
 #include "declaration/row_source.h"
 #include "entry/form.h"
+#include "entry/screens/pick_list.h"
 #include "platform/keys.h"
 #include "shell/screen/colours.h"
 #include "shell/screen/context.h"
@@ -33,11 +34,10 @@ const decl::Text kCIDDOA{"CIDDOA"};
 const decl::Text kCNPJDOA{"CNPJDOA"};
 const decl::Number kVALDOA{"VALDOA"};
 
-constexpr int kWindow = 4, kPickWindow = 5;
+constexpr int kWindow = 4;
 constexpr int kTop = 6, kLeft = 6, kBottom = 15, kRight = 73;
 constexpr int kValueCol = kLeft + 32;
 constexpr int kPaymentsCopy = 6 + 20;  // work copy of the payments table
-constexpr int kPickRows = 12;
 
 std::uint8_t label_colour() { return shell::attribute_of(shell::G().COR_1_CLI); }
 void write_label(int row, int col, const std::string& text) {
@@ -51,35 +51,27 @@ void show_cnpj(const std::string& cnpj) {
 
 std::string trimmed(const std::string& s) { return std::string(util::trim(s)); }
 
-// The municipal funds of the state whose names start with what was typed, in a bar choice
-// (the first rows of the list; more letters narrow it). The chosen fund, or nothing.
+// The list of the state's municipal funds, on the first whose name starts with what was
+// typed; the fund chosen, or nothing.
 std::optional<tax::DonationFundRow> pick_city(const std::vector<tax::DonationFundRow>& funds, const std::string& state,
                                               const std::string& typed) {
-  std::vector<tax::DonationFundRow> shown;
-  std::string prefix = util::upper_cp850(trimmed(typed));
-  for (const tax::DonationFundRow& f : tax::municipal_funds(funds, state))
-    if (util::upper_cp850(f.name).rfind(prefix, 0) == 0 && static_cast<int>(shown.size()) < kPickRows) shown.push_back(f);
-  if (shown.empty()) {
-    shell::AVISOSN(u8"Não há fundo municipal com esse nome nesse estado"_cp, 8);
+  std::vector<tax::DonationFundRow> cities = tax::municipal_funds(funds, state);
+  if (cities.empty()) {
+    shell::AVISOSN(u8"Não há fundo municipal nesse estado"_cp, 8);
     return std::nullopt;
   }
-  const auto& g = shell::G();
-  const int top = kTop + 1, left = kLeft + 10, width = 56;
-  shell::REDEFJAN(kPickWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, top, left,
-                  top + static_cast<int>(shown.size()) + 1, left + width + 1, 2);
-  shell::ABREJAN(kPickWindow);
-  shell::console().screen().fill(
-      platform::Rect{top + 1, left + 1, top + static_cast<int>(shown.size()), left + width}, ' ', label_colour());
-  write_label(top, left + 2, u8" Nome dos municípios            CNPJ "_cp);
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    std::string line = shown[i].name.substr(0, 34);
-    line.resize(36, ' ');
-    write_label(top + 1 + static_cast<int>(i), left + 1, " " + line + shown[i].cnpj);
+  const std::string prefix = comparable(typed);
+  std::vector<std::string> rows;
+  std::optional<std::size_t> start;
+  for (std::size_t i = 0; i < cities.size(); ++i) {
+    std::string name = cities[i].name.substr(0, 34);
+    name.resize(36, ' ');
+    rows.push_back(name + cities[i].cnpj);
+    if (!start && !prefix.empty() && comparable(cities[i].name).rfind(prefix, 0) == 0) start = i;
   }
-  shell::G().POSVER = 1;
-  int chosen = shell::ESC_OPCAO(kPickWindow, static_cast<int>(shown.size()), 1, width, 0, true, false);
-  if (chosen < 1) return std::nullopt;
-  return shown[static_cast<std::size_t>(chosen - 1)];
+  std::optional<std::size_t> chosen = pick_from_list(u8"Nome dos municípios                 CNPJ"_cp, rows, start.value_or(0));
+  if (!chosen) return std::nullopt;
+  return cities[*chosen];
 }
 
 class DonationForm {
