@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "declaration/read_only_load.h"
+#include "folder_taxpayers.h"
 #include "shell/startup/reference_tables.h"
 #include "store/table.h"
 #include "tax/annual.h"
@@ -93,14 +94,9 @@ int run_check(const CheckCommandOptions& options, std::ostream& out, std::ostrea
   std::optional<tax::ErrorList> list = error_list_for(options.folder, err);
   if (!list) return 2;
   decl::SharedTableRows tables(options.folder, "23");
-  std::vector<std::string> cpfs;
-  try {
-    if (!options.cpf.empty()) cpfs.push_back(options.cpf);
-    else cpfs = tables.register_cpfs();
-  } catch (const std::exception& e) {
-    err << "rendax2023: the register of " << options.folder << " cannot be read: " << e.what() << "\n";
-    return 2;
-  }
+  std::optional<std::vector<std::string>> taxpayers = folder_taxpayers(tables, options.folder, options.cpf, err);
+  if (!taxpayers) return 2;
+  const std::vector<std::string>& cpfs = *taxpayers;
   const std::string today = options.today.empty() ? util::DTOS(util::Date::today()) : options.today;
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
   if (!options.json) out << "CPF,NOMECONTR,CODIGO,GRAU,TEXTO,LOCAL\n";

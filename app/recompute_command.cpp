@@ -13,6 +13,7 @@
 #include "declaration/saving.h"
 #include "declaration/session_context.h"
 #include "declaration/start_values.h"
+#include "folder_taxpayers.h"
 #include "scratch_work_folder.h"
 #include "store/catalog.h"
 #include "tax/annual.h"
@@ -162,14 +163,9 @@ int run_recompute(const RecomputeOptions& options, std::ostream& out, std::ostre
   std::optional<ScratchWorkFolder> work;
   if (options.save) work.emplace(options.folder, options.terminal);
   decl::SharedTableRows tables(options.folder, "23");
-  std::vector<std::string> cpfs;
-  try {
-    if (!options.cpf.empty()) cpfs.push_back(options.cpf);
-    else cpfs = tables.register_cpfs();
-  } catch (const std::exception& e) {
-    err << "rendax2023: the register of " << options.folder << " cannot be read: " << e.what() << "\n";
-    return 2;
-  }
+  std::optional<std::vector<std::string>> taxpayers = folder_taxpayers(tables, options.folder, options.cpf, err);
+  if (!taxpayers) return 2;
+  const std::vector<std::string>& cpfs = *taxpayers;
 
   tax::ComputeOptions compute;
   compute.today = options.today;

@@ -40,15 +40,7 @@ int decimals_of(const std::string& picture) {
 
 }  // namespace
 
-Decimal grid_number(const std::string& cell) {
-  std::string plain;
-  for (char c : cell) {
-    if (c == '.' || c == ' ') continue;
-    plain += c == ',' ? '.' : c;
-  }
-  if (plain.empty()) return Decimal();
-  return Decimal::parse(plain).value_or(Decimal());
-}
+Decimal grid_number(const std::string& cell) { return util::shown_amount(cell); }
 
 Grid::Grid(EntryContext& context, const GridDesc& description, GridCells& cells, int top, int left, int bottom, int right)
     : context_(context), description_(description), cells_(cells), top_(top), left_(left), bottom_(bottom), right_(right) {}

@@ -105,16 +105,6 @@ void for_each_monthly_record(decl::Declaration& d, decl::RowSource& rows,
 
 }  // namespace
 
-Decimal leao_cell_value(const std::string& cell) {
-  std::string plain;
-  for (char c : cell) {
-    if (c == '.' || c == ' ') continue;
-    plain += c == ',' ? '.' : c;
-  }
-  if (plain.empty()) return Decimal();
-  return Decimal::parse(plain).value_or(Decimal());
-}
-
 std::optional<std::string> leao_cell_text(Decimal value) {
   if (value.round(2).abs() > kLeaoCellLimit) return std::nullopt;
   if (value.round(2).is_zero()) return std::string(11, ' ');
@@ -126,7 +116,7 @@ void put_leao_cell(decl::Declaration& d, int row, int column, Decimal value) {
 }
 
 Decimal leao_cell(const decl::Declaration& d, int row, int column) {
-  return leao_cell_value(d.arrays.REC_MENSAL[row][column]);
+  return util::shown_amount(d.arrays.REC_MENSAL[row][column]);
 }
 
 void FX_RT(decl::Declaration& d, int column) {

@@ -35,8 +35,6 @@ inline constexpr const char* kLeaoPicture = "@Ez 9999,999.99";
 // The largest amount a grid cell holds.
 inline constexpr Decimal kLeaoCellLimit = 9999999.99_dec;
 
-// A grid cell as a number: every "." removed, "," as the decimal point; blank is 0.
-Decimal leao_cell_value(const std::string& cell);
 // An amount as a grid cell shows it (blank for zero); nothing when it does not fit.
 std::optional<std::string> leao_cell_text(Decimal value);
 // The cell's text, or the cell left as it was when the amount does not fit.

@@ -163,4 +163,14 @@ std::string TRANSFORM(Decimal value, std::string_view picture) {
 
 std::string TRANSFORM(Date value, std::string_view) { return DTOC(value); }
 
+Decimal shown_amount(std::string_view shown) {
+  std::string plain;
+  for (char c : shown) {
+    if (c == '.' || c == ' ') continue;
+    plain += c == ',' ? '.' : c;
+  }
+  if (plain.empty()) return Decimal();
+  return Decimal::parse(plain).value_or(Decimal());
+}
+
 }  // namespace util

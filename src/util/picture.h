@@ -51,6 +51,10 @@ std::string TRANSFORM(std::string_view text, std::string_view picture);
 // "@B" aligns left. Without a template the number is shown in full ("1234.5"; "1234,5"
 // with "@E").
 std::string TRANSFORM(Decimal value, std::string_view picture);
+// The amount a cell shows through a money picture ("1.234,56", "-10,00", blanks) read
+// back: thousands points and blanks dropped, the comma as the decimal point; 0 when blank
+// or unreadable.
+Decimal shown_amount(std::string_view shown);
 // Display of a date: "dd/mm/yyyy" (blank date "  /  /    ").
 std::string TRANSFORM(Date value, std::string_view picture);
 
