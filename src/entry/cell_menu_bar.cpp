@@ -62,17 +62,21 @@ void CellMenuBar::move_row(int step) {
   }
 }
 
+void CellMenuBar::open_list_of(char letter) {
+  for (std::size_t i = 0; i < lists_.size(); ++i)
+    if (accelerator_of(lists_[i].caption) == letter) {
+      top_ = static_cast<int>(i) + 1;
+      open_list();
+      return;
+    }
+}
+
 int CellMenuBar::handle_key(int key) {
   if (shortcut_) {
     if (int code = shortcut_(key); code > 0) return code;
   }
   if (char letter = alt_letter_of(key)) {
-    for (std::size_t i = 0; i < lists_.size(); ++i)
-      if (accelerator_of(lists_[i].caption) == letter) {
-        top_ = static_cast<int>(i) + 1;
-        open_list();
-        return 0;
-      }
+    open_list_of(letter);
     return 0;
   }
   if (!open_) {
@@ -84,13 +88,7 @@ int CellMenuBar::handle_key(int key) {
       case k::kEsc: return -1;
       default: break;
     }
-    if (char letter = upper(key))
-      for (std::size_t i = 0; i < lists_.size(); ++i)
-        if (accelerator_of(lists_[i].caption) == letter) {
-          top_ = static_cast<int>(i) + 1;
-          open_list();
-          return 0;
-        }
+    if (char letter = upper(key)) open_list_of(letter);
     return 0;
   }
   switch (key) {

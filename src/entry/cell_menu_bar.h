@@ -37,6 +37,8 @@ class CellMenuBar {
   const CellMenuList& list() const { return lists_[static_cast<std::size_t>(top_ - 1)]; }
   void move_top(int step);
   void open_list();
+  // Opens the list whose caption has `letter` as its accelerator (none: nothing happens).
+  void open_list_of(char letter);
   void move_row(int step);
   void draw_bar();
   void draw_list();

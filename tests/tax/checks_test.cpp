@@ -16,6 +16,7 @@
 #include "tax/checks.h"
 #include "tax/error_list.h"
 #include "tax/pending_list.h"
+#include "program_run.h"
 #include "tax_fixture.h"
 #include "util/codepage.h"
 #include "util/csv.h"
@@ -242,28 +243,8 @@ TEST_F(Checks, ManyFaultsAtOnce) {
   EXPECT_EQ(tax::check_result_message(counts, 2).front(), u8"Atenção! O programa localizou erros que devem "_cp);
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the real program with `args`; standard error goes through a file.
-ProgramRun run_program(const std::string& args, const std::string& err_file) {
-  ProgramRun r;
-  std::string command = std::string(RENDAX_APP_PATH) + " " + args + " 2>" + err_file;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-  int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (FILE* f = std::fopen(err_file.c_str(), "rb")) {
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) r.err.append(buf.data(), n);
-    std::fclose(f);
-  }
-  return r;
-}
+using tax_test::ProgramRun;
+using tax_test::run_program;
 
 // The batch command over a folder of three taxpayers: one in order, one with an empty
 // company, one with a payment without its code.

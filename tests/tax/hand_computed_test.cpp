@@ -11,6 +11,7 @@
 
 #include "declaration/read_only_load.h"
 #include "tax/annual.h"
+#include "program_run.h"
 #include "tax_cases.h"
 #include "util/csv.h"
 
@@ -18,23 +19,8 @@ namespace {
 
 using tax_test::TaxCase;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
-
-ProgramRun run_program(const std::string& args) {
-  ProgramRun r;
-  std::string command = std::string(RENDAX_APP_PATH) + " " + args + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-  int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using tax_test::ProgramRun;
+using tax_test::run_program;
 
 class HandComputed : public ::testing::Test {
  protected:

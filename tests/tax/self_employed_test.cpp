@@ -14,6 +14,7 @@
 #include "tax/annual.h"
 #include "tax/income_letters.h"
 #include "tax/self_employed.h"
+#include "program_run.h"
 #include "tax_fixture.h"
 
 namespace {
@@ -394,16 +395,10 @@ TEST_F(TwelveMonths, BatchRecomputationIncludesTheStoredMonths) {
   folder.add(p);
   folder.add({"40000000002", "OUTRO", {{"I2_101", "5000.00"}}});  // another taxpayer's months stay out
 
-  std::string command = std::string(RENDAX_APP_PATH) + " --recompute=" + folder.path() + " --cpf=" + kCpf +
-                        " --json --today=20230401 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  ASSERT_EQ(::pclose(pipe), 0) << out;
-  nlohmann::json j = nlohmann::json::parse(out).at(0);
+  tax_test::ProgramRun run =
+      tax_test::run_program("--recompute=" + folder.path() + " --cpf=" + kCpf + " --json --today=20230401");
+  ASSERT_EQ(run.status, 0) << run.out;
+  nlohmann::json j = nlohmann::json::parse(run.out).at(0);
   EXPECT_EQ(j["I13_03"].dump(), "43000.0");
   EXPECT_EQ(j["I13_49"].dump(), "1000.0");
   EXPECT_EQ(j["I13_18"].dump(), "2400.0");

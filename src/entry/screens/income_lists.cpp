@@ -1,5 +1,6 @@
 // The four lists of the income table on screen 1 and their column checks.
 #include <algorithm>
+#include <vector>
 
 #include "entry/screens/income_screen.h"
 #include "platform/keys.h"
@@ -53,24 +54,25 @@ void show(const util::Check& c) {
 
 // Income and serious illness on the same row: the 13th salary of the row would count as
 // exempt, so each belongs on a row of its own. The value is still accepted.
-bool warn_income_beside_illness(CellEdit& edit) {
-  if (!edit.on_new_row && !row_number(edit.browse.table(), "I1_18").is_zero() && !edit.value.number.is_zero())
-    shell::AVISOSN({u8"ATENÇÃO! Já existe nessa linha valor na aposentadoria por moléstia grave"_cp,
-                    u8"Lance o rendimento tributado em uma nova linha separada da moléstia grave."_cp,
-                    u8"Isso é necessario porque o 13ro recebido por moléstia grave será somado no"_cp,
-                    u8" rendimento isento, o que não é feito no rendimento tributado"_cp},
-                   0);
+bool warn_beside(CellEdit& edit, const char* other_field, std::vector<std::string> lines) {
+  if (!edit.on_new_row && !row_number(edit.browse.table(), other_field).is_zero() && !edit.value.number.is_zero()) {
+    lines.push_back(u8"Isso é necessario porque o 13ro recebido por moléstia grave será somado no"_cp);
+    lines.push_back(u8" rendimento isento, o que não é feito no rendimento tributado"_cp);
+    shell::AVISOSN(lines, 0);
+  }
   return true;
 }
 
+bool warn_income_beside_illness(CellEdit& edit) {
+  return warn_beside(edit, "I1_18",
+                     {u8"ATENÇÃO! Já existe nessa linha valor na aposentadoria por moléstia grave"_cp,
+                      u8"Lance o rendimento tributado em uma nova linha separada da moléstia grave."_cp});
+}
+
 bool warn_illness_beside_income(CellEdit& edit) {
-  if (!edit.on_new_row && !row_number(edit.browse.table(), "I1_4").is_zero() && !edit.value.number.is_zero())
-    shell::AVISOSN({u8"ATENÇÃO! Já existe um lançamento nessa linha no rendimento tributavével."_cp,
-                    u8"Lance o valor da moléstia grave em uma nova linha separada desse rendimento."_cp,
-                    u8"Isso é necessario porque o 13ro recebido por moléstia grave será somado no"_cp,
-                    u8" rendimento isento, o que não é feito no rendimento tributado"_cp},
-                   0);
-  return true;
+  return warn_beside(edit, "I1_4",
+                     {u8"ATENÇÃO! Já existe um lançamento nessa linha no rendimento tributavével."_cp,
+                      u8"Lance o valor da moléstia grave em uma nova linha separada desse rendimento."_cp});
 }
 
 // The source's CNPJ or CPF: punctuated by its length, then its check digits.
