@@ -392,12 +392,23 @@ void Table::load(std::uint32_t recno) {
   eof_ = false;
   loaded_ = false;
   dirty_ = false;
+  unread_change_ = false;
   new_record_ = false;
 }
 
 void Table::ensure_loaded() const {
   if (loaded_) return;
-  const_cast<Table*>(this)->read_record(recno_, rec_.data());
+  auto* self = const_cast<Table*>(this);
+  if (unread_change_) {
+    // The record as stored, with the field already changed laid over it.
+    self->read_record(recno_, orig_.data());
+    std::vector<char> changed(rec_.begin() + unread_from_, rec_.begin() + unread_to_);
+    rec_ = orig_;
+    std::copy(changed.begin(), changed.end(), rec_.begin() + unread_from_);
+    unread_change_ = false;
+  } else {
+    self->read_record(recno_, rec_.data());
+  }
   loaded_ = true;
 }
 
@@ -407,6 +418,7 @@ void Table::set_eof() {
   std::fill(rec_.begin(), rec_.end(), ' ');
   loaded_ = true;
   dirty_ = false;
+  unread_change_ = false;
   new_record_ = false;
 }
 
@@ -419,9 +431,26 @@ void Table::require_writable_record() {
     throw StoreError(path_, "record " + std::to_string(recno_) + " is not locked");
 }
 
-void Table::begin_change() {
+// A field of a locked shared record that no index reads can be written without reading the
+// record first: no other process may change the record while it is locked, and only the
+// field's bytes go to the file.
+bool Table::may_change_unread(std::size_t from, std::size_t to) const {
+  if (mode_ != OpenMode::kShared || new_record_ || eof_) return false;
+  if (unread_change_) return from == unread_from_ && to == unread_to_;
+  return std::none_of(orders_.begin(), orders_.end(),
+                      [&](const std::unique_ptr<Order>& o) { return o->tag->depends_on(from, to); });
+}
+
+void Table::begin_change(std::size_t from, std::size_t to) {
   require_writable_record();
-  ensure_loaded();
+  if (!loaded_ && may_change_unread(from, to)) {
+    unread_change_ = true;
+    unread_from_ = from;
+    unread_to_ = to;
+    dirty_ = true;
+    return;
+  }
+  ensure_loaded();  // after an unread change orig_ is the record as stored
   if (!dirty_) orig_ = rec_;  // the record as the indexes know it
   dirty_ = true;
 }
@@ -429,6 +458,14 @@ void Table::begin_change() {
 void Table::flush_record() {
   if (!dirty_) return;
   require_writable_record();
+  if (unread_change_) {
+    dbf_.write_at(hdr_.header_length + std::uint64_t(recno_ - 1) * hdr_.record_length + unread_from_,
+                  rec_.data() + unread_from_, unread_to_ - unread_from_);
+    unread_change_ = false;
+    dirty_ = false;
+    modified_ = true;
+    return;
+  }
   // The record is written inside the index change: under the index lock and after the
   // index files' change marks, so that no other process finds its keys before its data
   // and a stop half-way leaves marks that the next opening finds.
@@ -600,13 +637,13 @@ void Table::put_raw(int field, std::string_view bytes) {
   const FieldDesc& f = field_desc(field);
   if (static_cast<int>(bytes.size()) != f.length)
     throw StoreError(path_, "field " + f.name + " takes " + std::to_string(f.length) + " bytes");
-  begin_change();
+  begin_change(f.offset, f.offset + f.length);
   std::memcpy(rec_.data() + f.offset, bytes.data(), bytes.size());
 }
 
 void Table::put_text(int field, std::string_view value) {
   const FieldDesc& f = field_desc(field);
-  begin_change();
+  begin_change(f.offset, f.offset + f.length);
   char* p = rec_.data() + f.offset;
   std::size_t n = std::min<std::size_t>(value.size(), f.length);
   std::memcpy(p, value.data(), n);
@@ -631,7 +668,7 @@ void Table::put_number(int field, double value) {
   if (!std::isfinite(value)) throw StoreError(path_, "field " + f.name + ": not a finite number");
   std::string text = double_to_decimal_text(value);
   auto d = parse_decimal(text);
-  begin_change();
+  begin_change(f.offset, f.offset + f.length);
   store_number(path_, f, rec_.data() + f.offset, *d, text);
 }
 
@@ -639,7 +676,7 @@ void Table::put_decimal(int field, std::string_view value) {
   const FieldDesc& f = field_desc(field);
   auto d = parse_decimal(value);
   if (!d) throw StoreError(path_, "field " + f.name + ": \"" + std::string(value) + "\" is not a number");
-  begin_change();
+  begin_change(f.offset, f.offset + f.length);
   store_number(path_, f, rec_.data() + f.offset, *d, value);
 }
 
@@ -660,7 +697,7 @@ void Table::put_date(int field, std::string_view dtos) {
   bool blank = std::all_of(dtos.begin(), dtos.end(), [](char c) { return c == ' '; });
   if (!blank && !valid_dtos(dtos))
     throw StoreError(path_, "field " + f.name + ": \"" + std::string(dtos) + "\" is not a date");
-  begin_change();
+  begin_change(f.offset, f.offset + f.length);
   if (blank) std::memset(rec_.data() + f.offset, ' ', 8);
   else std::memcpy(rec_.data() + f.offset, dtos.data(), 8);
 }
@@ -668,7 +705,7 @@ void Table::put_date(int field, std::string_view dtos) {
 void Table::put_logical(int field, bool value) {
   const FieldDesc& f = field_desc(field);
   if (f.type != 'L') throw StoreError(path_, "field " + f.name + " is not logical");
-  begin_change();
+  begin_change(f.offset, f.offset + f.length);
   rec_[f.offset] = value ? 'T' : 'F';
 }
 

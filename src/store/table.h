@@ -264,7 +264,10 @@ class Table {
   void write_header_prefix();
   void touch_date();
   void require_writable_record();
-  void begin_change();
+  // Called before bytes [from, to) of the record buffer change.
+  void begin_change(std::size_t from, std::size_t to);
+  void begin_change() { begin_change(0, hdr_.record_length); }
+  bool may_change_unread(std::size_t from, std::size_t to) const;
   bool visible() const { return !(hide_deleted_ && deleted()); }
   void skip_natural(long n);
   void skip_ordered(long n);
@@ -314,7 +317,11 @@ class Table {
   std::uint32_t recno_ = 0;
   mutable std::vector<char> rec_;
   mutable bool loaded_ = true;
-  std::vector<char> orig_;
+  mutable std::vector<char> orig_;
+  // A field changed in a record that was not read since it was locked: only the bytes
+  // [unread_from_, unread_to_) of the buffer are the record's, and only they are written.
+  mutable bool unread_change_ = false;
+  std::size_t unread_from_ = 0, unread_to_ = 0;
   bool dirty_ = false;
   bool new_record_ = false;  // appended and not yet in the indexes
   bool eof_ = true, bof_ = true, found_ = false;

@@ -220,6 +220,75 @@ TEST(Locks, ConcurrentAppendsAndUpdatesLoseNothing) {
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(kProcesses * kAppends));
 }
 
+// Processes that each write a field of their own into one locked record, without reading
+// it, leave every other field as the last writer of that field left it.
+TEST(Locks, WritersOfDifferentFieldsOfOneRecordKeepEachOthersValues) {
+  TempDir dir;
+  std::string path = dir / "f.dbf";
+  Table::create(path, {field("A", 'N', 8), field("B", 'N', 8), field("C", 'N', 8), field("NAME", 'C', 10)});
+  {
+    Table t(path, OpenMode::kExclusive);
+    t.append();
+    t.put_text("NAME", "kept");
+    t.create_index(dir / "f.cdx", "N", "NAME");
+  }
+  constexpr int kWrites = 300;
+  const std::vector<std::string> names{"A", "B", "C"};
+  std::vector<pid_t> pids;
+  for (const std::string& name : names) {
+    pids.push_back(spawn([&, name] {
+      Table t(path, OpenMode::kShared);
+      t.attach_index(dir / "f.cdx");
+      for (int i = 1; i <= kWrites;) {
+        t.go_to(1);
+        if (!t.lock_record()) continue;
+        t.put_number(name, i++);
+        t.unlock_record(1);
+      }
+      return 0;
+    }));
+  }
+  for (pid_t pid : pids) EXPECT_EQ(wait_exit(pid), 0);
+  Table t(path, OpenMode::kShared);
+  t.attach_index(dir / "f.cdx");
+  t.go_to(1);
+  for (const std::string& name : names) EXPECT_DOUBLE_EQ(t.get_number(name), kWrites) << name;
+  EXPECT_TRUE(t.seek("kept"));
+}
+
+// A field written without reading the locked record first, then another read or written:
+// the buffer shows the stored record with both changes, and an indexed field still moves
+// its key.
+TEST(Locks, FieldWrittenUnreadMergesWithTheStoredRecord) {
+  TempDir dir;
+  std::string path = dir / "m.dbf";
+  Table::create(path, {field("A", 'N', 8), field("B", 'N', 8), field("NAME", 'C', 10)});
+  {
+    Table t(path, OpenMode::kExclusive);
+    t.append();
+    t.put_number("A", 1);
+    t.put_number("B", 2);
+    t.put_text("NAME", "old");
+    t.create_index(dir / "m.cdx", "N", "NAME");
+  }
+  Table t(path, OpenMode::kShared);
+  t.attach_index(dir / "m.cdx");
+  t.go_to(1);
+  ASSERT_TRUE(t.lock_record());
+  t.put_number("A", 10);
+  EXPECT_DOUBLE_EQ(t.get_number("B"), 2);
+  EXPECT_DOUBLE_EQ(t.get_number("A"), 10);
+  t.put_number("B", 20);
+  t.put_text("NAME", "new");
+  t.unlock_record(1);
+  Table o(path, OpenMode::kShared);
+  o.attach_index(dir / "m.cdx");
+  EXPECT_FALSE(o.seek("old"));
+  ASSERT_TRUE(o.seek("new"));
+  EXPECT_DOUBLE_EQ(o.get_number("A"), 10);
+  EXPECT_DOUBLE_EQ(o.get_number("B"), 20);
+}
+
 // Terminals starting at once on an empty folder all find a missing table and create it:
 // one table results, with its memo, and what each process writes into it stays.
 TEST(Locks, ProcessesCreatingOneTableAtOnceShareIt) {
