@@ -173,16 +173,14 @@ struct SharedCase {
 
 class SharedWithPeer : public ::testing::TestWithParam<SharedCase> {};
 
-// Two workers of each engine on one table: a counter in record 1 under record locks and
-// appends under the append lock, with the structural index kept by both (or none).
-TEST_P(SharedWithPeer, TwoWorkersOfEachEngineLoseNothing) {
-  REQUIRE_PEER();
-  const SharedCase c = GetParam();
+// One run of the workers; returns how often the appended records change engine (the
+// two engines' appends interleave when it is above 2).
+int run_two_workers_of_each_engine(const SharedCase& c) {
   constexpr long kOps = 600;
   constexpr long kBase = 120;  // records made by hbmake besides the counter
   TempDir dir;
   std::string dbf = dir / "shared.dbf", cdx = dir / "shared.cdx";
-  ASSERT_EQ(std::system((peer("hbmake") + " " + dbf + " " + std::to_string(kBase) + " >/dev/null").c_str()), 0);
+  EXPECT_EQ(std::system((peer("hbmake") + " " + dbf + " " + std::to_string(kBase) + " >/dev/null").c_str()), 0);
   if (!c.structural_index) {
     std::remove(cdx.c_str());
     clear_structural_flag(dbf);
@@ -191,7 +189,7 @@ TEST_P(SharedWithPeer, TwoWorkersOfEachEngineLoseNothing) {
   std::vector<Child> our_workers, peer_workers;
   for (const auto& id : ours) {
     our_workers.push_back(start({STORE_WORKER_PATH, dbf, std::to_string(kOps), c.mode, id}, dir / ("err" + id)));
-    ASSERT_EQ(our_workers.back().read_line(), "ready");
+    EXPECT_EQ(our_workers.back().read_line(), "ready");
   }
   for (const auto& id : theirs)
     peer_workers.push_back(start({peer("hbworker"), dbf, std::to_string(kOps), c.mode}, dir / ("err" + id), {{"HBPID", id}}));
@@ -238,7 +236,6 @@ TEST_P(SharedWithPeer, TwoWorkersOfEachEngineLoseNothing) {
           EXPECT_TRUE(memos.count("hb memo of " + id + "/" + std::to_string(i))) << id << " " << i;
         }
       }
-    EXPECT_GT(engine_switches, 2) << "the workers did not run at the same time";
   }
 
   if (c.structural_index) {
@@ -258,6 +255,24 @@ TEST_P(SharedWithPeer, TwoWorkersOfEachEngineLoseNothing) {
   } else {
     EXPECT_EQ(peer_dump(dbf).count, static_cast<long>(t.record_count()));
   }
+  return engine_switches;
+}
+
+// Two workers of each engine on one table: a counter in record 1 under record locks and
+// appends under the append lock, with the structural index kept by both (or none). The
+// peer's workers cannot wait for a signal: on a busy machine they may finish before ours
+// start, so the run is repeated until the appends interleave (every run must lose nothing).
+TEST_P(SharedWithPeer, TwoWorkersOfEachEngineLoseNothing) {
+  REQUIRE_PEER();
+  const SharedCase c = GetParam();
+  if (std::string(c.mode) == "incr") {
+    run_two_workers_of_each_engine(c);
+    return;
+  }
+  int engine_switches = 0;
+  for (int run = 0; run < 4 && engine_switches <= 2 && !HasFailure(); ++run)
+    engine_switches = run_two_workers_of_each_engine(c);
+  EXPECT_GT(engine_switches, 2) << "the workers never ran at the same time";
 }
 
 INSTANTIATE_TEST_SUITE_P(Peer, SharedWithPeer,
