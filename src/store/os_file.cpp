@@ -166,6 +166,23 @@ bool OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, boo
   }
 }
 
+bool OsFile::held_elsewhere(std::uint64_t offset, std::uint64_t length) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+#ifdef F_OFD_GETLK
+  int cmd = F_OFD_GETLK;
+#else
+  int cmd = F_GETLK;
+#endif
+  while (::fcntl(fd_, cmd, &fl) != 0) {
+    if (errno != EINTR) throw system_failure(path_, "lock test error", errno);
+  }
+  return fl.l_type != F_UNLCK;
+}
+
 void OsFile::unlock(std::uint64_t offset, std::uint64_t length) {
   struct flock fl {};
   fl.l_type = F_UNLCK;

@@ -43,6 +43,8 @@ class OsFile {
   // Byte-range lock, tried once unless `wait`. Returns false when another holder refuses it.
   bool lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait = false);
   void unlock(std::uint64_t offset, std::uint64_t length);
+  // True when another holder has a lock on any byte of the range (nothing is taken).
+  bool held_elsewhere(std::uint64_t offset, std::uint64_t length);
   // Whole-file lock (flock), tried once: the way other xBase engines on Linux mark a file
   // open shared or exclusive. Independent of the byte-range locks; dropped on close.
   bool lock_whole(LockKind kind);

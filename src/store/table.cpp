@@ -7,8 +7,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "store/catalog.h"
 #include "store/field_value.h"
@@ -31,6 +33,7 @@ struct Table::Cache {
 namespace {
 
 constexpr std::size_t kAppendBufferBytes = 1u << 20;
+constexpr int kAppendLockTries = 500;  // 10 ms apart: five seconds
 constexpr char kEndMark = 0x1A;
 
 std::string upper(std::string_view s) {
@@ -276,6 +279,7 @@ const FieldDesc& Table::field_desc(int field) const {
 }
 
 std::uint32_t Table::record_count() {
+  add_if_unadded();
   refresh_count();
   return count_;
 }
@@ -427,6 +431,7 @@ void Table::set_eof() {
 void Table::require_writable_record() {
   if (mode_ == OpenMode::kReadOnly) throw StoreError(path_, "table is open read-only");
   if (eof_) throw StoreError(path_, "no current record to change (end of table)");
+  if (unadded_record_) return;  // appended here, locked when it is added
   if (mode_ == OpenMode::kShared && !file_locked_ && !record_locked(recno_))
     throw StoreError(path_, "record " + std::to_string(recno_) + " is not locked");
 }
@@ -457,6 +462,11 @@ void Table::begin_change(std::size_t from, std::size_t to) {
 
 void Table::flush_record() {
   if (!dirty_) return;
+  if (unadded_record_) {
+    add_unadded_record();
+    modified_ = true;
+    return;
+  }
   require_writable_record();
   if (unread_change_) {
     dbf_.write_at(hdr_.header_length + std::uint64_t(recno_ - 1) * hdr_.record_length + unread_from_,
@@ -740,54 +750,79 @@ bool Table::append() {
     c.pending.insert(c.pending.end(), blank.begin(), blank.end());
     ++count_;
     if (c.pending.size() >= kAppendBufferBytes) flush_appends();
+    recno_ = count_;
   } else {
+    // A table whose append lock or file lock another process holds is refused at once;
+    // the record itself is added when it is first written (or its number is asked for):
+    // one index change with its real keys instead of blank keys first and real keys after.
+    if (dbf_.held_elsewhere(locks_.append(), 1)) return false;
+    if (!file_locked_ && dbf_.held_elsewhere(locks_.file_offset(), 1)) return false;
     if (!file_locked_) {
       for (std::uint32_t r : locked_records_) dbf_.unlock(locks_.record(r), 1);
       locked_records_.clear();
     }
-    // The blank record enters the indexes with its blank keys in the same change that
-    // writes it (index lock first: waited for; append lock: tried once), so table and
-    // indexes agree whenever no change is under way.
-    lock_indexes(true);
-    IndexLock index_guard([this] { unlock_indexes(); });
-    const std::uint64_t append_lock = locks_.append();
-    if (!dbf_.lock(append_lock, 1, OsFile::LockKind::kExclusive)) return false;
-    struct Release {
-      OsFile& f;
-      std::uint64_t at;
-      ~Release() { f.unlock(at, 1); }
-    } release{dbf_, append_lock};
-    unsigned char h[8];
-    dbf_.read_exact(0, h, 8);
-    std::uint32_t c = std::uint32_t(h[4]) | std::uint32_t(h[5]) << 8 | std::uint32_t(h[6]) << 16 |
-                      std::uint32_t(h[7]) << 24;
-    std::uint32_t n = c + 1;
-    if (!file_locked_ && (!locks_.record_lockable(n) || !dbf_.lock(locks_.record(n), 1, OsFile::LockKind::kExclusive)))
-      return false;
-    if (!file_locked_) locked_records_.push_back(n);
-    index_record_change(n, blank.data(), blank.data(), false, [&] {
-      blank.push_back(kEndMark);
-      dbf_.write_at(hdr_.header_length + std::uint64_t(c) * hdr_.record_length, blank.data(), blank.size());
-      blank.pop_back();
-      hdr_.record_count = n;
-      today(hdr_.year, hdr_.month, hdr_.day);
-      char p[12];
-      encode_dbf_header_prefix(hdr_, p);
-      dbf_.write_at(0, p, 8);
-    });
-    count_ = n;
+    unadded_record_ = true;
   }
-  recno_ = count_;
   eof_ = bof_ = false;
   found_ = false;
   rec_ = blank;
   orig_ = blank;
   loaded_ = true;
-  // Exclusive appends: the indexes learn of the record when it is written.
-  dirty_ = mode_ == OpenMode::kExclusive && !orders_.empty();
-  new_record_ = mode_ == OpenMode::kExclusive;
+  unread_change_ = false;
+  // Exclusive appends: the indexes learn of the record when it is written; a shared one
+  // is written at the latest when the buffer is flushed.
+  dirty_ = unadded_record_ || !orders_.empty();
+  new_record_ = true;
   modified_ = true;
   return true;
+}
+
+// A shared append not yet in the file takes its number now: under the index lock (waited
+// for) and the append lock, it is written with its keys in one index change, so that table
+// and indexes agree whenever no change is under way and no one finds a key before its
+// record. The new record stays locked for the caller, as after DBAPPEND.
+void Table::add_unadded_record() {
+  lock_indexes(true);
+  IndexLock index_guard([this] { unlock_indexes(); });
+  const std::uint64_t append_lock = locks_.append();
+  // Another process holds the append lock only for its own short append (this engine
+  // appends under the index lock held here) or for a file lock: wait a little, then say so.
+  for (int tries = 0; !dbf_.lock(append_lock, 1, OsFile::LockKind::kExclusive); ++tries) {
+    if (tries == kAppendLockTries)
+      throw StoreError(path_, "another workstation keeps the table locked: the new record was not added");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  struct Release {
+    OsFile& f;
+    std::uint64_t at;
+    ~Release() { f.unlock(at, 1); }
+  } release{dbf_, append_lock};
+  unsigned char h[8];
+  dbf_.read_exact(0, h, 8);
+  std::uint32_t c = std::uint32_t(h[4]) | std::uint32_t(h[5]) << 8 | std::uint32_t(h[6]) << 16 |
+                    std::uint32_t(h[7]) << 24;
+  std::uint32_t n = c + 1;
+  if (!file_locked_) {
+    if (!locks_.record_lockable(n) || !dbf_.lock(locks_.record(n), 1, OsFile::LockKind::kExclusive))
+      throw StoreError(path_, "record " + std::to_string(n) + " cannot be locked: the new record was not added");
+    locked_records_.push_back(n);
+  }
+  std::vector<char> record(rec_);
+  index_record_change(n, orig_.data(), record.data(), false, [&] {
+    record.push_back(kEndMark);
+    dbf_.write_at(hdr_.header_length + std::uint64_t(c) * hdr_.record_length, record.data(), record.size());
+    hdr_.record_count = n;
+    today(hdr_.year, hdr_.month, hdr_.day);
+    char p[12];
+    encode_dbf_header_prefix(hdr_, p);
+    dbf_.write_at(0, p, 8);
+  });
+  count_ = n;
+  recno_ = n;
+  unadded_record_ = false;
+  new_record_ = false;
+  dirty_ = false;
+  cursor_.reset();
 }
 
 // ---------------------------------------------------------------- locks

@@ -155,13 +155,19 @@ class Table {
   bool found() const { return found_; }
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
-  std::uint32_t recno() const { return recno_; }
+  std::uint32_t recno() const {
+    add_if_unadded();
+    return recno_;
+  }
   // SET DELETED ON: moves pass over deleted records.
   void set_hide_deleted(bool hide) { hide_deleted_ = hide; }
   bool hide_deleted() const { return hide_deleted_; }
 
   // ---- Record values (field by number or by name)
-  RecordRef record() const { return RecordRef{&hdr_.fields, data(), rec_.size(), recno_}; }
+  RecordRef record() const {
+    add_if_unadded();
+    return RecordRef{&hdr_.fields, data(), rec_.size(), recno_};
+  }
   bool deleted() const { return !rec_.empty() && data()[0] == '*'; }
   std::string get_text(int field) const;   // blanks kept (fixed width)
   double get_number(int field) const;
@@ -196,9 +202,10 @@ class Table {
   void put_raw(int field, std::string_view bytes);
 
   // ---- Changes
-  // Appends a blank record and moves to it. Shared mode: takes the append lock once
-  // (false when another process holds it), then locks the new record for the caller,
-  // releasing this work area's other record locks as DBAPPEND does.
+  // Appends a blank record and moves to it. Shared mode: tries the append lock once
+  // (false when another process holds it) and releases this work area's other record
+  // locks as DBAPPEND does; the record enters the file, locked for the caller, when it is
+  // first written or its number is asked for (recno(), record(), a move, a flush).
   bool append();
   void delete_record();
   void recall();
@@ -260,6 +267,11 @@ class Table {
   void load(std::uint32_t recno);
   void set_eof();
   void flush_record();
+  void add_unadded_record();
+  // A shared append gets its record number when it is first asked for.
+  void add_if_unadded() const {
+    if (unadded_record_) const_cast<Table*>(this)->flush_record();
+  }
   void flush_appends();
   void write_header_prefix();
   void touch_date();
@@ -324,6 +336,7 @@ class Table {
   std::size_t unread_from_ = 0, unread_to_ = 0;
   bool dirty_ = false;
   bool new_record_ = false;  // appended and not yet in the indexes
+  bool unadded_record_ = false;  // appended in shared mode, not yet in the file
   bool eof_ = true, bof_ = true, found_ = false;
   bool hide_deleted_ = false;
   bool modified_ = false;  // header date to be stamped

@@ -220,6 +220,49 @@ TEST(Locks, ConcurrentAppendsAndUpdatesLoseNothing) {
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(kProcesses * kAppends));
 }
 
+// A shared append takes its record number when it is written, in one index change with
+// its real keys: another process appending meanwhile gets the number before it, and no one
+// meets the appended record blank.
+TEST(Locks, SharedAppendTakesItsNumberWhenWritten) {
+  TempDir dir;
+  std::string path = dir / "n.dbf";
+  make_table(path, 3);
+  {
+    Table t(path, OpenMode::kExclusive);
+    t.create_index(dir / "n.cdx", "ID", "ID");
+  }
+  int appended[2], go[2];
+  ASSERT_EQ(::pipe(appended), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t late = spawn([&] {
+    Table t(path, OpenMode::kShared);
+    t.attach_index(dir / "n.cdx");
+    if (!t.append()) return 2;
+    t.put_number("ID", 100);
+    char b = 'a';
+    if (::write(appended[1], &b, 1) != 1 || ::read(go[0], &b, 1) != 1) return 3;
+    t.unlock_all();
+    return t.recno() == 5 && t.record_count() == 5 ? 0 : 4;
+  });
+  char b;
+  ASSERT_EQ(::read(appended[0], &b, 1), 1);
+  Table t(path, OpenMode::kShared);
+  t.attach_index(dir / "n.cdx");
+  EXPECT_EQ(t.record_count(), 3u) << "the other process's append is not in the file yet";
+  ASSERT_TRUE(t.append());
+  t.put_number("ID", 200);
+  EXPECT_EQ(t.recno(), 4u);
+  EXPECT_TRUE(t.record_locked(4));
+  t.unlock_all();
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  EXPECT_EQ(wait_exit(late), 0);
+  EXPECT_EQ(t.record_count(), 5u);
+  for (auto [id, recno] : {std::pair{100, 5u}, std::pair{200, 4u}}) {
+    ASSERT_TRUE(t.seek_number(id)) << id;
+    EXPECT_EQ(t.recno(), recno) << id;
+  }
+}
+
 // Processes that each write a field of their own into one locked record, without reading
 // it, leave every other field as the last writer of that field left it.
 TEST(Locks, WritersOfDifferentFieldsOfOneRecordKeepEachOthersValues) {
