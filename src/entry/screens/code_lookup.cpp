@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "entry/screens/list_rows.h"
+#include "entry/screens/pick_list.h"
 #include "platform/keys.h"
 #include "shell/screen/context.h"
 #include "shell/screen/messages.h"
@@ -57,18 +58,6 @@ store::Table* open_list(const ListTable& table) {
   return t;
 }
 
-// Calls `visit` on each live row of the list's table until it returns true.
-bool find_row(const ListTable& table, const std::function<bool(const store::Table&)>& visit) {
-  store::Table* t = open_list(table);
-  if (t == nullptr) return false;
-  const std::uint32_t count = t->record_count();
-  for (std::uint32_t r = 1; r <= count; ++r) {
-    t->go_to(r);
-    if (!t->deleted() && visit(*t)) return true;
-  }
-  return false;
-}
-
 std::string value_text(const EditValue& value) {
   if (value.type == 'N') return std::to_string(value.number.to_int());
   return value.text;
@@ -78,24 +67,15 @@ std::string value_text(const EditValue& value) {
 
 std::optional<std::string> code_description(CodeList list, const std::string& code) {
   const ListTable table = table_of(list);
-  std::optional<std::string> found;
-  find_row(table, [&](const store::Table& t) {
-    if (!same_code(code_text(t, table), code)) return false;
-    found = trimmed(t.get_text(table.description_field));
-    return true;
-  });
-  return found;
+  for (const ReferenceRow& row : reference_rows(table.slot, {table.code_field, table.description_field}))
+    if (same_code(row[0], code)) return row[1];
+  return std::nullopt;
 }
 
 int asset_detail_kind(const std::string& group, const std::string& code) {
-  const ListTable table = table_of(CodeList::kAssets);
-  int kind = -1;
-  find_row(table, [&](const store::Table& t) {
-    if (!same_code(t.get_text("GRUPO"), group) || !same_code(t.get_text("CODIGO"), code)) return false;
-    kind = static_cast<int>(t.get_number("TIPO"));
-    return true;
-  });
-  return kind;
+  for (const ReferenceRow& row : reference_rows(table_of(CodeList::kAssets).slot, {"GRUPO", "CODIGO", "TIPO"}))
+    if (same_code(row[0], group) && same_code(row[1], code)) return all_digits(row[2]) ? std::stoi(row[2]) : 0;
+  return -1;
 }
 
 std::optional<std::string> pick_code(EntryContext& context, CodeList list, const std::string& group) {
