@@ -182,8 +182,9 @@ TEST(PensionLimitCases, WhoMayNotUseTheExemption) {
     EXPECT_TRUE(said.said(c.message));
     EXPECT_EQ(out.pension, c.pension);
     EXPECT_FALSE(out.add_row);
-    if (std::string(c.what) == "code 31 above the limit")
+    if (std::string(c.what) == "code 31 above the limit") {
       EXPECT_TRUE(said.said("O dependente 111.444.777-35 tem o rendimento maior que"));
+    }
     // Only a value that stays asks for the exempt 13th.
     EXPECT_EQ(said.thirteenth_asked, c.pension.is_zero() ? 0 : 1);
   }
