@@ -496,6 +496,16 @@ TEST_F(IncomeWindows, AccumulatedFormRedrawsTaxAndTaxableTotalAsAFieldIsLeft) {
   EXPECT_TRUE(recording.showed(5, 17, "1.142,43"));  // before the income was left
 }
 
+TEST_F(IncomeWindows, AccumulatedFormNeverTypesTheComputedTax) {
+  // Option "N" without months keeps its tax; the form opened on "IR Devido" (column 12)
+  // starts on the next field, the taxable total.
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "TRIBUNAL"},
+                                        {"TIPOCR", "N"}, {"I1_36", "05"}, {"I1_20", "77"}});
+  run(1, 12, right(11) + "KEY:387, TEXT:500, ENTER, ESC");
+  EXPECT_EQ(amount(kIncome, row, "I1_20"), Decimal(77));
+  EXPECT_EQ(amount(kIncome, row, "I1_25"), Decimal(500));
+}
+
 // Screen 3: the capital-gains window of line 04.
 TEST_F(IncomeWindows, CapitalGainsWindowTypesTheInformedPartsBesideTheCarriedOnes) {
   declaration.vars.set_number("I3_04GCPVC", Decimal(500));
