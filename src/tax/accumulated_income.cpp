@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "store/table.h"
 #include "tax/constants.h"
 #include "tax/progressive_tax.h"
 #include "util/codepage.h"
@@ -45,6 +46,32 @@ RowCheck CALC_RAA(AccumulatedRow& row, bool need_months) {
   row.taxable = row.income + row.exempt65;
   row.tax = accumulated_tax(row.taxable - row.contribution - row.alimony, row.months);
   return {};
+}
+
+ExemptPartContext exempt_part_context(decl::RowSource& rows, std::uint32_t recno, bool holder,
+                                      const std::string& option) {
+  ExemptPartContext out;
+  auto count = [&](const std::string& letter) {
+    if (letter == "S") ++out.rows_with_option_s;
+    else if (letter == "N") ++out.rows_with_option_n;
+  };
+  auto text = [](const store::Table& t, const char* field) {
+    std::string s = t.get_text(field);
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+    return s;
+  };
+  rows.for_each_row(2, [&](const store::Table& t) {
+    const std::string kind = text(t, "I1_1"), flag = text(t, "I1_11");
+    const bool row_holder = flag != "N";
+    if (kind == "J" && (flag.empty() || row_holder == holder))
+      out.company_exempt65 += Decimal::from_field(t.get_decimal("I1_17"));
+    if (kind != "A" || (recno != 0 && t.recno() == recno)) return;
+    if (option == "N" && row_holder != holder) return;
+    count(text(t, "TIPOCR"));
+  });
+  count(option);
+  return out;
 }
 
 RowCheck VER_APOSRAA(AccumulatedRow& row, Decimal value, const ExemptPartContext& context) {

@@ -3,10 +3,12 @@
 // separately by its number of months, the exempt part of persons aged 65 or more, and the
 // option letter ("S" annual adjustment, "N" taxed separately). The functions work on the
 // row's values and return what the screen must tell or ask; they never draw.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "declaration/row_source.h"
 #include "util/decimal.h"
 
 namespace tax {
@@ -51,6 +53,15 @@ struct ExemptPartContext {
   // A box or warning the check shows (lines, box mode).
   std::function<void(const std::vector<std::string>&, int mode)> tell{};
 };
+
+// The sums VER_APOSRAA reads about the other rows, for the accumulated-income row `recno`
+// (0 when not stored yet) of the holder or of a dependant, whose option is now `option`:
+// the 65-or-more pensions of the company-income rows (kind "J") of the same holder flag or
+// with a blank flag, and the accumulated-income rows counted by option ("S", "N") - those of
+// the same list under option "N", those of every person otherwise, the row itself with its
+// new option. The dialog is left to the caller.
+ExemptPartContext exempt_part_context(decl::RowSource& rows, std::uint32_t recno, bool holder,
+                                      const std::string& option);
 
 // `VER_APOSRAA(v, from)`: the exempt part `value` of a row (the row's I1_17 is set by the
 // caller before). Moves the excess to the taxable income or switches the row to "N", then

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "tax/annual.h"
+#include "store/table.h"
 #include "tax/declaration_rows.h"
+#include "tax/self_employed.h"
 
 namespace tax {
 namespace {
@@ -69,7 +71,22 @@ class Sums {
   std::vector<std::pair<std::string, Decimal>> sums_;
 };
 
+const decl::Number kCARNEINSS{"CARNEINSS"}, kCARNEDEPEN{"CARNEDEPEN"};
+
 }  // namespace
+
+Lines social_security_payments(decl::Variables& vars, decl::RowSource& rows) {
+  Decimal holder, dependants;
+  rows.for_each_row(2, [&](const store::Table& t) {
+    std::string kind = t.get_text("I1_1"), flag = t.get_text("I1_11");
+    if (kind.empty() || kind[0] != 'P') return;
+    (!flag.empty() && flag[0] == 'N' ? dependants : holder) += Decimal::from_field(t.get_decimal("I1_4"));
+  });
+  Lines lines;
+  lines.set(vars, kCARNEINSS, holder);
+  lines.set(vars, kCARNEDEPEN, dependants);
+  return lines;
+}
 
 IncomeTotals FI1_T(decl::Declaration& d, decl::RowSource& rows) {
   IncomeTotals out;
@@ -81,6 +98,10 @@ IncomeTotals FI1_T(decl::Declaration& d, decl::RowSource& rows) {
                                     &kEXGSUSP, &kI13_10A, &kI13_10B, &kI13_25A, &kI13_25B, &kI13_34A,
                                     &kI13_34B, &kVARIA})
     s.add(total->name(), 0);
+
+  // The monthly social-security payments, when screen 2 is filled from detail rows.
+  const int leao = leao_mode(v);
+  if (leao == kIndividual || leao == kCashBookMode) out.lines.merge(social_security_payments(v, rows));
 
   Decimal largest_income;
   std::string largest_payer;

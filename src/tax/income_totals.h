@@ -25,6 +25,11 @@ struct IncomeTotals {
   util::Decimal holder_exclusive_share;  // max(0, I13_45 - dependants' exclusive - I4_01)
 };
 
+// Step 2 when the monthly self-employed computation is filled from detail rows (modes 1 and
+// 3): the social-security payments of kind "P" summed into `CARNEINSS` (the holder's rows)
+// and `CARNEDEPEN` (the dependants' rows).
+Lines social_security_payments(decl::Variables& vars, decl::RowSource& rows);
+
 IncomeTotals FI1_T(decl::Declaration& d, decl::RowSource& rows);
 
 }  // namespace tax

@@ -6,6 +6,7 @@
 #include "store/table.h"
 #include "tax/constants.h"
 #include "tax/declaration_rows.h"
+#include "tax/income_totals.h"
 #include "tax/progressive_tax.h"
 #include "util/codepage.h"
 #include "util/date.h"
@@ -333,11 +334,8 @@ Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show) {
     // Month by month (index 1..12) for columns 2..6, and the alimony of the holder.
     std::array<std::array<Decimal, 13>, 7> column{};
     std::array<Decimal, 13> alimony{};
-    Decimal holder_security, dependants_security;
     rows.for_each_row(2, [&](const store::Table& t) {
       std::string kind = trimmed(t.get_text("I1_1"));
-      bool dependant_row = trimmed(t.get_text("I1_11")) == "N";
-      if (kind == "P") (dependant_row ? dependants_security : holder_security) += number(t, "I1_4");
       if (!row_of_person(t, person)) return;
       int target = kind == "F" ? kIndividuals : kind == "E" ? kAbroad : kind == "L" ? kCashBook
                    : kind == "P" ? kDeductions : kind == "I" ? kPaid : 0;
@@ -396,8 +394,7 @@ Lines FDE_LEAO(decl::Declaration& d, decl::RowSource& rows, int show) {
     }
     for (int m = 1; m <= 12; ++m) VE_LEAO(d, m, false);
     VE_LEAO(d, 12, true);
-    lines.set(v, kCARNEINSS, holder_security);
-    lines.set(v, kCARNEDEPEN, dependants_security);
+    lines.merge(social_security_payments(v, rows));
   } else {
     Decimal total;
     for (int m = 1; m <= 12; ++m) total += leao_cell(d, m, kIndividuals);

@@ -10,6 +10,7 @@
 #include "declaration/work_copies.h"
 #include "entry/screen_cycle.h"
 #include "entry/screen_keys.h"
+#include "entry/screens/capital_gains_window.h"
 #include "entry/screens/quick_entry.h"
 #include "entry/screens/quick_entry_posting.h"
 #include "entry_fixture.h"
@@ -264,11 +265,269 @@ TEST_F(QuickEntries, EntriesThatCannotBePostedStayUnpostedButAMissingDependantIs
 
 TEST_F(IncomeScreens, ExemptScreenTypedLineRecomputesTheTotal) {
   add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "J"}, {"I1_11", "S"}, {"I1_2", "BANCO"}, {"I1_37", "120"}});
-  // The first typed line of the exempt form is line 03 (insurance).
-  run_screen(3, 31, "TEXT:1000, ENTER, ESC");
+  // The first typed line of the exempt form is line 03 (insurance); the capital-gains window
+  // of line 04 opens next and Esc closes it.
+  run_screen(3, 31, "TEXT:1000, ENTER, ESC, ESC");
   EXPECT_EQ(line("I3_02"), "1000.00");
   EXPECT_EQ(line("I3_08"), "120.00");
   EXPECT_EQ(line("I13_44"), "1120.00");
+}
+
+// The screens seen while the keys were read: each wait for a key keeps the rows on screen, so
+// that a window closed before the end of the run can be looked at.
+class RecordingConsole : public platform::HeadlessConsole {
+ public:
+  platform::Event wait_event(int timeout_ms) override {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 25; ++r) rows.push_back(screen().row_text(r));
+    seen.push_back(std::move(rows));
+    return HeadlessConsole::wait_event(timeout_ms);
+  }
+  // Whether some screen showed `utf8` on row `row` starting at column `col` (after the
+  // blanks a number is aligned with).
+  bool showed(int row, int col, const std::string& utf8) const {
+    const std::string text = util::utf8_to_cp850(utf8);
+    for (const auto& rows : seen) {
+      const std::string& line = rows[static_cast<std::size_t>(row)];
+      std::size_t at = line.find_first_not_of(' ', static_cast<std::size_t>(col));
+      if (at != std::string::npos && line.compare(at, text.size(), text) == 0) return true;
+    }
+    return false;
+  }
+  // Whether some screen showed `utf8` anywhere on row `row`.
+  bool showed_in_row(int row, const std::string& utf8) const {
+    const std::string text = util::utf8_to_cp850(utf8);
+    for (const auto& rows : seen)
+      if (rows[static_cast<std::size_t>(row)].find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::vector<std::string>> seen;
+};
+
+// Screens 1 and 3 with a console that records what it showed while waiting for keys.
+class IncomeWindows : public IncomeScreens {
+ protected:
+  void SetUp() override {
+    IncomeScreens::SetUp();
+    shell::reset_window_layer();
+    shell::set_console(&recording);
+    shell::start_window_layer();
+    shell::reset_text_windows();
+    declaration.vars.set_date("NASCIMENTO", "19500101");
+    declaration.vars.set_text("CODAT", "61");
+  }
+  void run(int screen, int sub, const std::string& keys) {
+    recording.add_keys(keys);
+    declaration.nav.TELA = screen;
+    declaration.nav.OPCIR_1 = sub;
+    entry::GIRO(context);
+  }
+  bool said(const std::string& utf8) {
+    for (const auto& m : recording.messages())
+      if (util::cp1252_to_utf8(m.text).find(utf8) != std::string::npos) return true;
+    return false;
+  }
+  std::string text(std::uint32_t recno, const char* field) {
+    std::string s = field_of(kIncome, recno, field);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  // Keys moving right `n` columns.
+  static std::string right(int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "RIGHT, ";
+    return keys;
+  }
+  RecordingConsole recording;
+};
+
+// Column 12 of the holder's list (index 11): LIMIT3 over the real rows.
+TEST_F(IncomeWindows, PensionAboveTheLimitMovesTheExcessToANewRowOfTheSameSource) {
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "J"}, {"I1_11", "S"}, {"I1_2", "INSS"},
+                                        {"I1_3", "29.979.036/0001-40"}});
+  recording.add_answers("YES");
+  // 30,000 typed; the excess goes to a new row; the exempt 13th proposed (1,903.98) is taken
+  // with Enter and, with the excess moved, becomes taxable income of the row.
+  run(1, 11, right(11) + "TEXT:30000, ENTER, ENTER, HOME, ESC");
+  EXPECT_TRUE(said("O limite para esse ano é de R$ 22.847,76 e o excedente"));
+  EXPECT_TRUE(recording.showed(11, 22, "Rendimento Isento do 13ro: "));
+  auto income = rows(kIncome);
+  ASSERT_EQ(income.size(), 2u);
+  EXPECT_EQ(amount(kIncome, row, "I1_17"), Decimal::from_field("22847.76"));
+  EXPECT_EQ(amount(kIncome, row, "I1_4"), Decimal::from_field("1903.98"));
+  EXPECT_EQ(amount(kIncome, row, "I1_43"), Decimal());
+  EXPECT_EQ(text(income[1], "I1_2"), "INSS");
+  EXPECT_EQ(text(income[1], "I1_3"), "29.979.036/0001-40");
+  EXPECT_EQ(text(income[1], "I1_1"), "J");
+  EXPECT_EQ(amount(kIncome, income[1], "I1_4"), Decimal::from_field("7152.24"));
+  // The new row is in the list at once and the totals follow.
+  EXPECT_TRUE(recording.showed_in_row(4, "INSS"));
+  EXPECT_EQ(line("I3_06"), "22847.76");
+  EXPECT_EQ(line("I13_01"), "9056.22");
+}
+
+TEST_F(IncomeWindows, AltEqualsFormRunsTheSameLimitAndAsksTheThirteenthAgainAboveItsLimit) {
+  declaration.vars.set_text("CODAT", "11");
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "J"}, {"I1_11", "S"}, {"I1_2", "PREVI"}});
+  // Not retired by the nature of occupation: confirmed. The form starts on the pension field;
+  // 2,000 is refused for the 13th and 1,000 taken.
+  recording.add_answers("YES");
+  run(1, 11, right(11) + "KEY:387, TEXT:5000, ENTER, TEXT:2000, ENTER, TEXT:1000, ENTER, ESC, ESC");
+  EXPECT_TRUE(said("A situação é essa mesmo com o código errado? "));
+  EXPECT_TRUE(said("o Valor máximo desse rendimento é R$ R$ 1.903,98"));
+  EXPECT_EQ(amount(kIncome, row, "I1_17"), Decimal(5000));
+  EXPECT_EQ(amount(kIncome, row, "I1_43"), Decimal(1000));
+  EXPECT_EQ(line("I3_06"), "6000.00");  // I1_17 + I1_43
+}
+
+TEST_F(IncomeWindows, AYoungerDependantCannotUseTheExemption) {
+  add_row(kPeople, {{"CPF", kCpf}, {"NOMEDEPEN", "FILHO"}, {"CODIDEPEN", "21"}, {"CPFDEPEN", kDependantCpf},
+                    {"NRODEPEN", "1"}, {"DATADEPEN", "19900101"}});
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "D"}, {"I1_11", "N"}, {"I1_8", kDependantCpf},
+                                        {"I1_2", "INSS"}});
+  // The dependants' list is shifted by one column.
+  run(1, 13, right(12) + "TEXT:3000, ENTER, ESC");
+  EXPECT_TRUE(said("O dependente tem menos de 65 anos"));
+  EXPECT_EQ(amount(kIncome, row, "I1_17"), Decimal());
+}
+
+// Accumulated income, holder's list: 0 name, 1 income, 2 social security, 3 tax, 4 65 or
+// more, 5 interest, 6 source, 7 alimony, 8 beneficiary, 9 month, 10 option, 11 months,
+// 12 tax due, 13 taxable total.
+TEST_F(IncomeWindows, AccumulatedRowsTaxFollowsEachColumnThatChangesIt) {
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "TRIBUNAL"},
+                                        {"TIPOCR", "N"}, {"I1_36", "05"}});
+  // Income without months keeps the tax; 12 months give 36,000 x 15 % - 354.79725 x 12;
+  // 6,000 of social security lowers it to 30,000 x 7.5 % - 142.7985 x 12.
+  // Without alimony Right and Left pass over the beneficiary's column (8).
+  run(1, 12, "RIGHT, TEXT:36000, ENTER, " + right(9) + "TEXT:12, ENTER, " +
+                 "LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, TEXT:6000, ENTER, " + right(9) + "TEXT:5, ESC");
+  EXPECT_EQ(amount(kIncome, row, "I1_20"), Decimal::from_field("536.41"));
+  EXPECT_EQ(amount(kIncome, row, "I1_25"), Decimal(36000));
+  EXPECT_TRUE(said("O imposto calculado não pode ser modificado!"));
+  // The tax after the months, in the summary under the list ("Isento/IRRA").
+  EXPECT_TRUE(recording.showed(19, 29, "1.142,43"));
+  EXPECT_EQ(line("I4_05"), "30000.00");
+  EXPECT_EQ(line("I13_25"), "536.41");
+}
+
+// One row per case, the cursor going down the month column (9): two wrong months become
+// "01" after the message, a right one is kept, a wrong option letter is refused (and Esc
+// keeps "N"). Two digits fill the cell and end its edit.
+TEST_F(IncomeWindows, AccumulatedMonthAndOptionChecks) {
+  struct Case {
+    const char* keys;
+    const char* field;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"TEXT:13", "I1_36", "01"},
+      {"TEXT:00", "I1_36", "01"},
+      {"TEXT:07", "I1_36", "07"},
+      {"RIGHT, TEXT:X, ESC, LEFT", "TIPOCR", "N"},
+  };
+  std::vector<std::uint32_t> added;
+  std::string keys = right(9);
+  for (const Case& c : cases) {
+    added.push_back(add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "VARA"},
+                                      {"TIPOCR", "N"}, {"I1_36", "05"}, {"I1_12", "10"}}));
+    keys += std::string(c.keys) + ", DOWN, ";
+  }
+  run(1, 12, keys + "ESC");
+  for (std::size_t i = 0; i < added.size(); ++i) {
+    SCOPED_TRACE(cases[i].keys);
+    EXPECT_EQ(text(added[i], cases[i].field), cases[i].stored);
+  }
+  int wrong_months = 0;
+  for (const auto& m : recording.messages())
+    if (util::cp1252_to_utf8(m.text).find("O mes deve ser de 01 ate 12") != std::string::npos) ++wrong_months;
+  EXPECT_EQ(wrong_months, 2);
+  EXPECT_TRUE(said("Informe com S (Sim) para lançar os rendimentos no Ajuste Anual"));
+}
+
+TEST_F(IncomeWindows, InterestReceivedNamesTheRowsDescription) {
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "JUROS"}});
+  run(1, 12, right(5) + "TEXT:100, ENTER, ESC");
+  EXPECT_EQ(text(row, "I1_35"), "Juros Recebidos");
+  EXPECT_EQ(line("I3_25"), "100.00");
+}
+
+TEST_F(IncomeWindows, SixtyFiveOrMoreUnderTheAnnualOptionKeepsOneMonthAndMovesTheRest) {
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "INSS"},
+                                        {"TIPOCR", "S"}, {"I1_36", "03"}, {"I1_4", "10000"}});
+  recording.add_answers("OK, YES");  // the explanation, then the question
+  run(1, 12, right(4) + "TEXT:2000, ENTER, ESC");
+  EXPECT_TRUE(said("A insenção dos proventos de aponsentadoria com 65 anos ou"));
+  EXPECT_TRUE(said("Mantendo a opção pelo Ajuste Anual o valor   96.02 será somada ao tributado."));
+  EXPECT_EQ(amount(kIncome, row, "I1_17"), Decimal::from_field("1903.98"));
+  EXPECT_EQ(amount(kIncome, row, "I1_4"), Decimal::from_field("10096.02"));
+  EXPECT_EQ(amount(kIncome, row, "I1_25"), Decimal::from_field("10096.02"));
+  EXPECT_EQ(line("I13_05"), "10096.02");
+  EXPECT_EQ(line("I3_06"), "1903.98");
+}
+
+TEST_F(IncomeWindows, WithoutAlimonyTheBeneficiaryIsPassedOverAndOtherwiseMustBeOne) {
+  add_row(kPeople, {{"CPF", kCpf}, {"NOMEDEPEN", "EX-ESPOSA"}, {"CODIDEPEN", "98"}, {"CPFDEPEN", kDependantCpf},
+                    {"NRODEPEN", "1"}});
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "VARA"},
+                                        {"I1_36", "05"}});
+  // No alimony: Right from the alimony column (7) lands on the month (9), Left comes back.
+  // With alimony the beneficiary column is next; a CPF of nobody's opens the list of the
+  // alimony beneficiaries and Enter picks the first.
+  run(1, 12, right(8) + "TEXT:09, LEFT, TEXT:800, ENTER, RIGHT, TEXT:52998224725, ENTER, ESC");
+  EXPECT_EQ(text(row, "I1_36"), "09");
+  EXPECT_EQ(amount(kIncome, row, "I1_12"), Decimal(800));
+  EXPECT_TRUE(said("CPF digitado não consta na relação dos alimentandos"));
+  EXPECT_EQ(text(row, "I1_22"), kDependantCpf);
+  EXPECT_EQ(line("I13_17"), "800.00");
+}
+
+TEST_F(IncomeWindows, AccumulatedFormRedrawsTaxAndTaxableTotalAsAFieldIsLeft) {
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "TRIBUNAL"},
+                                        {"TIPOCR", "N"}, {"I1_36", "05"}, {"I1_21", "12"}, {"I1_4", "36000"},
+                                        {"I1_25", "36000"}, {"I1_20", "1142.43"}});
+  // From the income field: 48,000 over 12 months is taxed at 22.5 %; the tax is on the form
+  // (row 5, column 17) while the next fields are read. "IR Devido" is never a field to type.
+  run(1, 12, "RIGHT, KEY:387, TEXT:48000, ENTER, ENTER, ESC, ESC");
+  EXPECT_EQ(amount(kIncome, row, "I1_20"), Decimal::from_field("3166.48"));
+  EXPECT_EQ(amount(kIncome, row, "I1_25"), Decimal(48000));
+  EXPECT_TRUE(recording.showed(5, 17, "3.166,48"));
+  EXPECT_TRUE(recording.showed(7, 17, "48.000,00"));
+  EXPECT_TRUE(recording.showed(5, 17, "1.142,43"));  // before the income was left
+}
+
+TEST_F(IncomeWindows, AccumulatedFormNeverTypesTheComputedTax) {
+  // Option "N" without months keeps its tax; the form opened on "IR Devido" (column 12)
+  // starts on the next field, the taxable total.
+  std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "A"}, {"I1_11", "S"}, {"I1_2", "TRIBUNAL"},
+                                        {"TIPOCR", "N"}, {"I1_36", "05"}, {"I1_20", "77"}});
+  run(1, 12, right(11) + "KEY:387, TEXT:500, ENTER, ESC");
+  EXPECT_EQ(amount(kIncome, row, "I1_20"), Decimal(77));
+  EXPECT_EQ(amount(kIncome, row, "I1_25"), Decimal(500));
+}
+
+// Screen 3: the capital-gains window of line 04.
+TEST_F(IncomeWindows, CapitalGainsWindowTypesTheInformedPartsBesideTheCarriedOnes) {
+  declaration.vars.set_number("I3_04GCPVC", Decimal(500));
+  declaration.vars.set_number("I3_04UNICC", Decimal(250));
+  // Line 03, then the window: 700 small-value, Enter, 300 reduction, Enter; back on the form.
+  run(3, 31, "TEXT:1000, ENTER, TEXT:700, ENTER, ENTER, TEXT:300, ENTER, ENTER, ESC");
+  EXPECT_EQ(line("I3_04GCPV"), "700.00");
+  EXPECT_EQ(line("I3_04REDU"), "300.00");
+  EXPECT_EQ(line("I3_04D"), "1000.00");
+  EXPECT_EQ(line("I3_04C"), "750.00");
+  EXPECT_EQ(line("I3_04"), "1750.00");
+  EXPECT_EQ(line("I13_44"), "2750.00");
+  EXPECT_TRUE(recording.showed_in_row(6, "Ganhos de capital"));
+  EXPECT_TRUE(recording.showed(8, 5, "05.Bens de pequeno valor"));
+  EXPECT_TRUE(recording.showed(9, 5, "06.Único imóvel nos últimos 5 anos"));
+  EXPECT_TRUE(recording.showed(11, 5, "08.Moeda extrangeira em espécie"));
+  // Informed (column 41) and carried (column 60) side by side, and their totals once typed.
+  EXPECT_TRUE(recording.showed(8, 60, "500,00"));
+  EXPECT_TRUE(recording.showed(8, 41, "700,00"));
+  EXPECT_TRUE(recording.showed(9, 60, "250,00"));
+  EXPECT_TRUE(recording.showed(12, 41, "1.000,00"));
+  EXPECT_TRUE(recording.showed(12, 60, "750,00"));
 }
 
 }  // namespace

@@ -239,4 +239,26 @@ TEST_F(SelfEmployedScreen, TypedCharacterOnAMonthOpensTheDetailListInModeOne) {
   EXPECT_EQ(cell(1, 3), "0.00");  // the abroad row has no monthly values
 }
 
+TEST_F(SelfEmployedScreen, SocialSecurityMonthsTypedInModeOneAreTheMonthlySocialSecurity) {
+  mode(1);
+  add_dependant("11144477735", "FILHO");
+  std::uint32_t holder = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "P"}, {"I1_11", "S"}, {"I1_2", "INSS - Grps"}});
+  add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "P"}, {"I1_11", "N"}, {"I1_8", "11144477735"}, {"I1_2", "INSS - Grps"},
+                    {"I1_4", "40.00"}, {"I1_402", "40.00"}});
+  // Enter on January's column 5 opens the holder's row; Enter on it the months: 150.00 in
+  // January and 150.00 in March.
+  console.add_keys("RIGHT, RIGHT, RIGHT, ENTER, ENTER, TEXT:150, ENTER, DOWN, DOWN, TEXT:150, ENTER, ESC, ESC, ESC");
+  run();
+  store::Table& t = store::area(kIncome);
+  t.go_to(holder);
+  EXPECT_EQ(t.get_decimal("I1_401"), "150.00");
+  EXPECT_EQ(t.get_decimal("I1_403"), "150.00");
+  EXPECT_EQ(t.get_decimal("I1_4"), "300.00");
+  EXPECT_EQ(number("CARNEINSS"), "300.00");
+  EXPECT_EQ(number("CARNEDEPEN"), "40.00");
+  EXPECT_EQ(number("I13_09"), "340.00");
+  EXPECT_EQ(cell(3, 5), "150.00");
+  EXPECT_EQ(text_at(22, 13, 11), "     300,00");
+}
+
 }  // namespace

@@ -97,4 +97,30 @@ TEST(IncomeTotals, LinesOfTheRowsAsComputedByHand) {
   }
 }
 
+// Step 2: with screen 2 filled from detail rows (modes 1 and 3) the social-security payments
+// of kind "P" are the monthly social security of the holder and of the dependants; with
+// totals typed on the grid (modes 2 and 4) the stored values stand.
+TEST(IncomeTotals, SocialSecurityPaymentsRebuiltFromTheRowsInModesOneAndThree) {
+  DataFolder folder;
+  for (int mode = 1; mode <= 4; ++mode) {
+    const std::string cpf = "7100000000" + std::to_string(mode);
+    folder.add({cpf, "CARNE", {{"CAL_AUTO", std::to_string(mode)}, {"CARNEINSS", "999"}, {"CARNEDEPEN", "55"}}});
+    folder.add_row(2, cpf, {{"I1_1", "P"}, {"I1_11", "S"}, {"I1_2", "INSS - Grps"}, {"I1_4", "1200"}});
+    folder.add_row(2, cpf, {{"I1_1", "P"}, {"I1_11", "N"}, {"I1_8", "11144477735"}, {"I1_4", "300"}});
+    folder.add_row(2, cpf, {{"I1_1", "P"}, {"I1_11", "N"}, {"I1_8", "52998224725"}, {"I1_4", "200"}});
+    folder.add_row(2, cpf, {{"I1_1", "J"}, {"I1_11", "S"}, {"I1_4", "40000"}, {"I1_6", "4000"}});
+  }
+  decl::SharedTableRows tables(folder.path(), "23");
+  for (int mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    decl::Declaration d;
+    ASSERT_TRUE(decl::read_only_load(d, tables, "7100000000" + std::to_string(mode)));
+    tax::FI1_T(d, tables);
+    const bool from_rows = mode == 1 || mode == 3;
+    EXPECT_EQ(d.vars.number("CARNEINSS").fixed(2), from_rows ? "1200.00" : "999.00");
+    EXPECT_EQ(d.vars.number("CARNEDEPEN").fixed(2), from_rows ? "500.00" : "55.00");
+    EXPECT_EQ(d.vars.number("I13_09").fixed(2), from_rows ? "5700.00" : "5054.00");
+  }
+}
+
 }  // namespace

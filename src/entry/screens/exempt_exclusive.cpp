@@ -2,6 +2,7 @@
 
 #include "declaration/row_source.h"
 #include "entry/footer.h"
+#include "entry/screens/capital_gains_window.h"
 #include "entry/screen_cycle.h"
 #include "entry/screen_keys.h"
 #include "platform/keys.h"
@@ -24,8 +25,9 @@ constexpr int kScreen = 3;
 constexpr int kValueCol = 65;
 const char* const kMoney = "@Ez 999,999,999.99";
 
-// A typed line: the totals follow at once.
+// A typed line: the totals follow at once (line 04 rebuilt from its parts first).
 bool recompute_totals(EntryContext& context) {
+  tax::capital_gains_exempt_line(context.vars());
   tax::SOMA_TRIBENAO(context.vars());
   draw_form(context, exempt_income_form());
   MRODA2(u8"Itens com * lançar na tela F1 ** o programa lança.   Total... "_cp +
@@ -35,10 +37,24 @@ bool recompute_totals(EntryContext& context) {
 
 bool never(EntryContext&) { return false; }
 
+// Line 04 is typed through its window, opened as the cursor comes to the line; the line
+// itself only shows the total.
+bool open_capital_gains(EntryContext& context) {
+  capital_gains_window(context);
+  recompute_totals(context);
+  return false;
+}
+
 FormField line(int row, const char* variable, const std::string& label, bool typed, int col = kValueCol) {
   FormField f{.variable = variable, .row = row, .col = col, .picture = kMoney, .label = label};
   if (typed) f.check = recompute_totals;
   else f.enable = never;
+  return f;
+}
+
+FormField capital_gains_line() {
+  FormField f = line(4, "I3_04", u8"05/08 Ganho de capital isento                          "_cp, false);
+  f.enable = open_capital_gains;
   return f;
 }
 
@@ -60,7 +76,7 @@ const FormDesc& exempt_income_form() {
           line(1, "I3_15", u8"02*Bolsas de estudo de médico residente                "_cp, false),
           line(2, "I3_02", u8"03 Capital de seguro de vida por morte ou invalidez    "_cp, true),
           line(3, "I3_03", u8"04*Indenizações por rescisão de contrato de trabalho   "_cp, false),
-          line(4, "I3_04", u8"05/08 Ganho de capital isento                          "_cp, false),
+          capital_gains_line(),
           line(5, "I3_05", u8"09*Lucros e dividendos recebidos                       "_cp, false),
           line(6, "I3_06", u8"10*Aposentadoria de maior de 65 anos                   "_cp, false),
           line(7, "I3_07", u8"11*Aposentadoria por moléstia grave (e seu 13º)        "_cp, false),

@@ -2,6 +2,7 @@
 // form, with the columns' own checks; the cursor starts on the current column's field.
 #include <algorithm>
 
+#include "entry/screens/income_columns.h"
 #include "entry/screens/income_screen.h"
 #include "platform/keys.h"
 #include "shell/screen/colours.h"
@@ -22,6 +23,7 @@ constexpr int kRowsPerColumn = 19;
 
 struct Place {
   int row, label_col, value_col;
+  int label_width = 21;
 };
 
 // The name takes the first row alone; the others run down two columns.
@@ -31,6 +33,22 @@ Place place_of(std::size_t index, bool name_first) {
   const int column = n / kRowsPerColumn, row = n % kRowsPerColumn;
   return {kTop + 3 + row, 2 + column * 40, 24 + column * 40};
 }
+
+// The accumulated-income form: the computed tax and taxable total at rows 5 and 7, column
+// 17, the name on the first row, the other fields down the right half.
+Place accumulated_place_of(const std::vector<Column>& columns, std::size_t index) {
+  const std::string& field = columns[index].field;
+  if (field == "I1_2") return {kTop + 1, 2, 24};
+  if (field == "I1_20") return {5, 1, 17, 16};
+  if (field == "I1_25") return {7, 1, 17, 16};
+  int n = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    const std::string& f = columns[i].field;
+    if (f != "I1_2" && f != "I1_20" && f != "I1_25") ++n;
+  }
+  return {kTop + 3 + n, 34, 56};
+}
+
 
 EditValue value_of(store::Table& t, const std::string& field) {
   EditValue v;
@@ -68,6 +86,8 @@ void all_fields_form(Browse& browse) {
   if (recno == 0) return;
   const auto& columns = browse.description().columns;
   const bool name_first = !columns.empty() && columns[0].field == "I1_2";
+  const bool accumulated = browse.description().number == 20;
+  auto place = [&](std::size_t i) { return accumulated ? accumulated_place_of(columns, i) : place_of(i, name_first); };
   const auto& g = shell::G();
   shell::DEFINEJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop - 1, kLeft, kBottom, kRight, 2);
   shell::ABREJAN(kWindow);
@@ -76,9 +96,9 @@ void all_fields_form(Browse& browse) {
   auto draw = [&] {
     t.go_to(recno);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      const Place p = place_of(i, name_first);
+      const Place p = place(i);
       std::string heading = columns[i].heading;
-      heading.resize(21, ' ');
+      heading.resize(static_cast<std::size_t>(p.label_width), ' ');
       screen.write(p.row, p.label_col, heading, label);
       screen.write(p.row, p.value_col, shown_value(value_of(t, columns[i].field), form_picture(columns[i])), shown);
     }
@@ -86,13 +106,22 @@ void all_fields_form(Browse& browse) {
   };
   const decl::NavigationState before = context.nav();
   std::size_t index = static_cast<std::size_t>(std::clamp(browse.column(), 0, static_cast<int>(columns.size()) - 1));
-  bool changed = false, screen_key = false;
+  bool changed = false, screen_key = false, backwards = false;
   while (index < columns.size() && !context.leaving()) {
-    draw();
     const Column& c = columns[index];
+    // Computed values are only shown; without alimony the beneficiary's CPF is passed over.
+    t.go_to(recno);
+    const bool no_alimony = c.field == "I1_22" && Decimal::from_field(t.get_decimal("I1_12")).is_zero();
+    if (c.read_only || no_alimony) {
+      if (backwards && index > 0) --index;
+      else if (backwards) backwards = false;
+      else ++index;
+      continue;
+    }
+    draw();
     t.go_to(recno);
     EditValue value = value_of(t, c.field);
-    const Place p = place_of(index, name_first);
+    const Place p = place(index);
     EditOptions options;
     options.row = p.row;
     options.col = p.value_col;
@@ -112,7 +141,10 @@ void all_fields_form(Browse& browse) {
         t.unlock_record(recno);
         changed = true;
       }
+      // The tax and the taxable total of an accumulated-income row follow at once.
+      if (accumulated) recompute_accumulated_row(t, recno);
     }
+    backwards = r.key == k::kUp;
     if (r.key == k::kUp) {
       if (index > 0) --index;
       continue;

@@ -13,6 +13,7 @@
 #include "shell/screen/text_windows.h"
 #include "store/catalog.h"
 #include "tax/income_letters.h"
+#include "tax/income_totals.h"
 #include "tax/self_employed.h"
 #include "util/codepage.h"
 #include "util/date.h"
@@ -170,6 +171,10 @@ void edit_row_months(EntryContext& context, store::Table& t, const std::string& 
   }
   t.put_decimal("I1_4", total.fixed(2));
   t.commit();
+  // The income totals follow; a social-security row's sum is also the person's monthly
+  // social security (CARNEINSS or CARNEDEPEN).
+  decl::WorkCopyRows rows;
+  tax::FI1_T(context.declaration, rows);
 }
 
 bool is_person_row(const tax::LeaoPerson& p, const store::Table& t) {
