@@ -278,7 +278,7 @@ TEST_F(AssetDetails, ANameThatDiffersFromTheRegisteredOneAsksWhichOneStays) {
   for (const EntityCase& c : cases) {
     SCOPED_TRACE(std::string(c.registered) + " " + c.answer);
     if (*c.registered != 0) {
-      ASSERT_TRUE(store::ABERTURA(kRegister));
+      ASSERT_TRUE(store::ABERTURA(kRegister, true));
       store::Table& reg = store::area(kRegister);
       ASSERT_TRUE(reg.append());
       reg.put_text("CNPJ", "11.222.333/0001-81");
@@ -288,7 +288,8 @@ TEST_F(AssetDetails, ANameThatDiffersFromTheRegisteredOneAsksWhichOneStays) {
     }
     const std::uint32_t row = asset({{"GRPO", "07"}});
     const std::size_t shown = console.messages().size();
-    if (*c.answer != 0) console.add_answers(c.answer);
+    // The code's description comes first in a box of its own.
+    if (*c.answer != 0) console.add_answers(std::string("OK, ") + c.answer);
     console.add_keys(open_with_code("01") + "TEXT:11222333000181, ENTER, TEXT:FUNDO NOVO, ENTER, ESC, ESC");
     run_screen(5, 51);
     const std::string text = boxes_since(shown);
@@ -298,7 +299,7 @@ TEST_F(AssetDetails, ANameThatDiffersFromTheRegisteredOneAsksWhichOneStays) {
     }
     EXPECT_EQ(field_of(kAssets, row, "CPF_CNPJ"), "11.222.333/0001-81");
     EXPECT_EQ(trimmed_text(field_of(kAssets, row, "REG_AVI")), c.kept);
-    ASSERT_TRUE(store::ABERTURA(kRegister));
+    ASSERT_TRUE(store::ABERTURA(kRegister, true));
     store::Table& reg = store::area(kRegister);
     std::vector<std::string> names;
     for (std::uint32_t r = 1; r <= reg.record_count(); ++r) {
