@@ -352,7 +352,9 @@ bool show_property(EntryContext& context, std::uint32_t recno) {
   if (t == nullptr || recno == 0) return false;
   t->go_to(recno);
   if (number(text(*t, "GRPO")) != 1 || text(*t, "CODB").empty()) return false;
-  const RowForm form = property_form(*t, context.vars(), recno);
+  RowForm form = property_form(*t, context.vars(), recno);
+  // Shown only: the question of the heirs' shares is not asked here.
+  std::erase_if(form.fields, [](const RowField& f) { return f.answer != nullptr; });
   show_row_form(kAssetsSlot, recno, form);
   t->go_to(recno);
   return true;
