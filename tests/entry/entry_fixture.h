@@ -2,6 +2,7 @@
 // The headless screen with an open declaration: a scratch work folder whose work copies
 // the catalogue creates, the declaration object of a taxpayer, and the engine's context
 // with a save that counts its calls.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "shell/shell_fixture.h"
 #include "store/catalog.h"
 #include "util/clock_time.h"
+#include "util/codepage.h"
 
 class EntryTest : public ShellTest {
  protected:
@@ -65,6 +67,24 @@ class EntryTest : public ShellTest {
     t.commit();
     t.unlock_record(recno);
     return recno;
+  }
+  // A small reference table made by the test: its file created empty, then the rows (texts
+  // given in UTF-8).
+  using Row = std::map<std::string, std::string>;
+  static void reference(int table, const std::vector<Row>& rows) {
+    const auto& settings = store::catalog_settings();
+    store::CRIA(table, store::table_path(store::catalog_entry(table, settings.year, settings.terminal)));
+    ASSERT_TRUE(store::ABERTURA(table, true));
+    store::Table& t = store::area(table);
+    for (const Row& row : rows) {
+      ASSERT_TRUE(t.append());
+      for (const auto& [field, value] : row) {
+        if (t.fields()[static_cast<std::size_t>(t.field_index(field))].type == 'N') t.put_decimal(field, value);
+        else t.put_text(field, util::utf8_to_cp850(value));
+      }
+    }
+    t.commit();
+    store::close_slot(table);
   }
   std::string field_of(int slot, std::uint32_t recno, const char* field) {
     store::Table& t = store::area(slot);

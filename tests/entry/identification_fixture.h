@@ -27,22 +27,6 @@ class IdentificationTest : public EntryTest {
     make_reference_tables();
   }
 
-  using Row = std::map<std::string, std::string>;
-  static void reference(int table, const std::vector<Row>& rows) {
-    const auto& settings = store::catalog_settings();
-    store::CRIA(table, store::table_path(store::catalog_entry(table, settings.year, settings.terminal)));
-    ASSERT_TRUE(store::ABERTURA(table, true));
-    store::Table& t = store::area(table);
-    for (const Row& row : rows) {
-      ASSERT_TRUE(t.append());
-      for (const auto& [field, value] : row) {
-        if (t.fields()[static_cast<std::size_t>(t.field_index(field))].type == 'N') t.put_decimal(field, value);
-        else t.put_text(field, util::utf8_to_cp850(value));
-      }
-    }
-    t.commit();
-    store::close_slot(table);
-  }
   static void make_reference_tables() {
     reference(55, {{{"NUMBAN", "001"}, {"NOMEBAN", "Banco do Brasil S.A."}, {"DEPOSITO", "S"}, {"DEBAUTO", "S"}},
                    {{"NUMBAN", "104"}, {"NOMEBAN", "Caixa Econômica Federal"}, {"DEPOSITO", "S"}, {"DEBAUTO", "S"}},

@@ -23,6 +23,13 @@ class PeopleTest : public EntryTest {
     for (const char* file : {"CODBENS.csv", "CODEPEN.csv", "CODDIVI.csv", "DESPESA.csv", "TABPAIS.csv"})
       fs::copy_file(shipped / file, data / file);
     shell::install_reference_tables(data.string());
+    // Banks and municipalities: a few rows made here.
+    reference(55, {{{"NUMBAN", "001"}, {"NOMEBAN", "Banco do Brasil S.A."}, {"CNPJBAN", "00000000000191"}},
+                   {{"NUMBAN", "104"}, {"NOMEBAN", "Caixa Econômica Federal"}, {"CNPJBAN", "00360305000104"}},
+                   {{"NUMBAN", "237"}, {"NOMEBAN", "Banco Bradesco S.A."}, {"CNPJBAN", "60746948000112"}}});
+    reference(64, {{{"MUNICIPIO", "SANTOS"}, {"UF", "SP"}, {"NROMUNI", "7071"}},
+                   {{"MUNICIPIO", "SAO PAULO"}, {"UF", "SP"}, {"NROMUNI", "7107"}},
+                   {{"MUNICIPIO", "RIO DE JANEIRO"}, {"UF", "RJ"}, {"NROMUNI", "6001"}}});
     declaration.nav.SO_MOS = 1;
   }
 

@@ -1,10 +1,17 @@
 #include "entry/screens/asset_detail.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "entry/screens/code_lookup.h"
+#include "entry/screens/entity_register.h"
+#include "entry/screens/form_helpers.h"
+#include "entry/screens/heirs.h"
+#include "entry/screens/identification_checks.h"
+#include "entry/screens/identification_lookups.h"
 #include "entry/screens/list_rows.h"
 #include "entry/screens/people_lists.h"
+#include "entry/screens/pick_list.h"
 #include "entry/screens/row_form.h"
 #include "shell/screen/messages.h"
 #include "store/catalog.h"
@@ -55,6 +62,66 @@ bool check_cnpj(store::Table&, EditValue& v) {
   return show_check(c);
 }
 
+// VEESTADO target 2: the property's municipality must be one of its state's; the number
+// goes with the name.
+bool check_municipality(store::Table& t, EditValue& v) {
+  const std::string typed = trimmed(v.text);
+  if (typed.empty()) return true;
+  auto found = municipality_of_state(text(t, "UFIMO"), typed);
+  if (!found) return false;
+  v.text = found->name;
+  t.put_text("CODMIMO", found->number);
+  return true;
+}
+
+// The bank number against the bank table: the bank's name and CNPJ come with it; a number
+// not in the table opens the table to pick from.
+bool check_bank(store::Table& t, EditValue& v) {
+  std::string typed = trimmed(v.text);
+  if (typed.empty()) return true;
+  if (number(typed) >= 0 && typed.size() < 3) typed.insert(0, 3 - typed.size(), '0');
+  auto banks = reference_rows(kBanksTable, {"NUMBAN", "NOMEBAN", "CNPJBAN"});
+  auto bank = std::find_if(banks.begin(), banks.end(), [&](const ReferenceRow& r) { return r[0] == typed; });
+  if (bank == banks.end()) {
+    std::vector<std::string> lines;
+    for (const ReferenceRow& r : banks) lines.push_back(r[0] + " " + r[1]);
+    auto chosen = pick_from_list("Bancos", lines);
+    if (!chosen) return false;
+    bank = banks.begin() + static_cast<std::ptrdiff_t>(*chosen);
+  }
+  v.text = (*bank)[0];
+  t.put_text("REG_AVI", (*bank)[1]);
+  t.put_text("CPF_CNPJ", util::CONTAPONTO((*bank)[2]).text);
+  if (v.text == "104") shell::AVISOSN(caixa_account_explanation(), 0);
+  return true;
+}
+
+// The name of the bank, company or fund against the office's register of its CNPJ.
+bool check_entity_name(store::Table& t, EditValue& v) {
+  v.text = confirm_entity_name(t.get_text("CPF_CNPJ"), v.text);
+  return true;
+}
+
+// In an estate's final declaration: whether the asset is one still to be inventoried
+// (when assets remain to inventory), then whether the heirs' standard shares apply to it;
+// "S" copies them when the asset has none yet.
+void add_estate_questions(RowForm& form, const decl::Variables& vars, std::uint32_t recno) {
+  if (vars.text("DECFINAL") != "S") return;
+  if (vars.text("INDSFIM") == "S")
+    form.fields.push_back({.field = "FLAG2", .label = "Bem ainda a inventariar (S/N)", .picture = "!"});
+  auto shares = [&vars, recno](store::Table& t, EditValue& v) {
+    const std::string answer = trimmed(v.text);
+    if (!MENSSIMNAO(answer, "para digitar o percentual de cada herdeiro")) return false;
+    if (answer != "S") return true;
+    if (t.get_logical("FLAG2")) shell::AVISOSN("Zere o percentual de todos herdeiros", 0);
+    ANEXHER(vars, recno, true);
+    t.go_to(recno);
+    return true;
+  };
+  form.fields.push_back({.field = "ANEXHER", .label = u8"Percentual padrão dos herdeiros (S/N)"_cp, .picture = "!",
+                         .check = shares, .answer = std::make_shared<std::string>("N")});
+}
+
 // The account is kept right-aligned in 13 positions; the leading zeros typed stay.
 bool align_account(store::Table&, EditValue& v) {
   std::string s = trimmed(v.text);
@@ -63,9 +130,10 @@ bool align_account(store::Table&, EditValue& v) {
   return true;
 }
 
-RowForm property_form(const store::Table& t) {
+RowForm property_form(const store::Table& t, const decl::Variables& vars, std::uint32_t recno) {
   const std::string code = text(t, "CODB");
   RowForm form{.title = trimmed(t.get_text("I7_2")).substr(0, 66)};
+  add_estate_questions(form, vars, recno);
   auto add = [&](RowField f) { form.fields.push_back(std::move(f)); };
   if (!abroad(t)) add({.field = "CEPIMO", .label = "CEP", .picture = "@R 99999-999"});
   add({.field = "ENDEIMO", .label = "Logradouro", .picture = "@s30"});
@@ -81,7 +149,7 @@ RowForm property_form(const store::Table& t) {
     return form;
   }
   add({.field = "UFIMO", .label = "UF", .picture = "@!", .check = check_state});
-  add({.field = "MUNICIMO", .label = u8"Município"_cp, .picture = "@S30"});
+  add({.field = "MUNICIMO", .label = u8"Município"_cp, .picture = "@S30", .check = check_municipality});
   if (code == "14") {
     add({.field = "REG_NIRF", .label = "NIRF/CIB", .picture = "@R 9999999-9", .check = check_nirf});
   } else if (code == "16") {
@@ -110,12 +178,12 @@ bool check_owner(store::Table&, EditValue& v) {
 
 // `owner`: the declaration has dependants and is not an estate's: the dependant who owns
 // an account, a share or a credit may be told.
-RowForm other_form(const store::Table& t, int kind, bool owner) {
+RowForm other_form(const store::Table& t, int kind, bool owner, const decl::Variables& vars, std::uint32_t recno) {
   RowForm form{.title = trimmed(t.get_text("I7_2")).substr(0, 66)};
+  add_estate_questions(form, vars, recno);
   auto add = [&](RowField f) { form.fields.push_back(std::move(f)); };
   const std::string code = text(t, "GRPO") + text(t, "CODB");
-  if (owner && !abroad(t) && kind >= 5 && kind <= 7)
-    add({.field = "CPFDEP", .label = "CPF do dependente dono", .picture = "@R 999.999.999-99", .check = check_owner});
+  const RowField name{.field = "REG_AVI", .label = "Nome", .picture = "@S30", .check = check_entity_name};
   switch (kind) {
     case 2:
       if (abroad(t)) add({.field = "RENAVAM", .label = u8"Registro do veículo"_cp});
@@ -132,15 +200,20 @@ RowForm other_form(const store::Table& t, int kind, bool owner) {
       break;
     case 5:
       if (abroad(t)) break;
-      add({.field = "NROBANCO", .label = u8"Banco número"_cp, .picture = "999"});
+      add({.field = "NROBANCO", .label = u8"Banco número"_cp, .picture = "999", .check = check_bank});
       add({.field = "CPF_CNPJ", .label = "CNPJ do banco", .picture = "@S18", .check = check_cnpj});
       add({.field = "AGENCBAN", .label = u8"Agência"_cp, .picture = "@r 9999"});
       add({.field = "CONTABAN", .label = "Conta", .picture = "@r 9999999999999", .check = align_account});
       add({.field = "DVBAN", .label = u8"Dígito"_cp, .picture = "@r !!"});
+      add(name);
       break;
     case 6:
-      if (abroad(t)) break;
+      if (abroad(t)) {
+        add({.field = "REG_AVI", .label = "Nome", .picture = "@S30"});
+        break;
+      }
       add({.field = "CPF_CNPJ", .label = "CNPJ", .picture = "@S18", .check = check_cnpj});
+      add(name);
       for (const char* listed : {"0301", "0404", "0702", "0703", "0706", "0707", "0708", "0709", "0710", "0799"})
         if (code == listed) {
           add({.field = "BOLSA", .label = "Negociado em bolsa (S/N)", .picture = "!", .check = yes_or_no});
@@ -152,9 +225,12 @@ RowForm other_form(const store::Table& t, int kind, bool owner) {
     case 7:
       if (abroad(t)) break;
       add({.field = "CPF_CNPJ", .label = "CPF/CNPJ do devedor", .picture = "@S18", .check = check_cnpj});
+      add(name);
       break;
     default: break;
   }
+  if (owner && !abroad(t) && kind >= 5 && kind <= 7)
+    add({.field = "CPFDEP", .label = "CPF do dependente dono", .picture = "@R 999.999.999-99", .check = check_owner});
   return form;
 }
 
@@ -255,7 +331,7 @@ void VEJA_IMOV(EntryContext& context, std::uint32_t recno) {
   }
   if (code.empty()) return;
   if (group == 1) {
-    run_row_form(context, kAssetsSlot, recno, property_form(*t));
+    run_row_form(context, kAssetsSlot, recno, property_form(*t, context.vars(), recno));
     t->go_to(recno);
     const std::string mark = CONFIR_IMO(property_details(*t));
     change_row(kAssetsSlot, recno, [&](store::Table& row) { row.put_text("JA_FEZ", mark); });
@@ -264,11 +340,24 @@ void VEJA_IMOV(EntryContext& context, std::uint32_t recno) {
   const int kind = asset_detail_kind(group_text, code);
   const bool dependants =
       !live_rows(kPeopleSlot, [](const store::Table& p) { return p.get_number("CODIDEPEN") < kAlimonyAbroad; }).empty();
-  RowForm form = other_form(*t, kind, dependants && context.vars().text("DECFINAL") != "S");
+  RowForm form = other_form(*t, kind, dependants && context.vars().text("DECFINAL") != "S", context.vars(), recno);
   if (!form.fields.empty()) run_row_form(context, kAssetsSlot, recno, form);
   t->go_to(recno);
   const std::string mark = other_mark(context, *t, kind);
   change_row(kAssetsSlot, recno, [&](store::Table& row) { row.put_text("JA_FEZ", mark); });
+}
+
+bool show_property(EntryContext& context, std::uint32_t recno) {
+  store::Table* t = store::slot(kAssetsSlot);
+  if (t == nullptr || recno == 0) return false;
+  t->go_to(recno);
+  if (number(text(*t, "GRPO")) != 1 || text(*t, "CODB").empty()) return false;
+  RowForm form = property_form(*t, context.vars(), recno);
+  // Shown only: the question of the heirs' shares is not asked here.
+  std::erase_if(form.fields, [](const RowField& f) { return f.answer != nullptr; });
+  show_row_form(kAssetsSlot, recno, form);
+  t->go_to(recno);
+  return true;
 }
 
 }  // namespace entry::screens

@@ -32,4 +32,8 @@ int next_asset_number();
 // `VEJA_IMOV`: the detail window of asset row `recno`.
 void VEJA_IMOV(EntryContext& context, std::uint32_t recno);
 
+// Alt-Q: the details of the property on row `recno` shown, not edited; false when the row
+// is not a property.
+bool show_property(EntryContext& context, std::uint32_t recno);
+
 }  // namespace entry::screens

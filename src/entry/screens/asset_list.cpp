@@ -5,11 +5,13 @@
 #include "declaration/row_source.h"
 #include "entry/screens/asset_detail.h"
 #include "entry/screens/asset_income.h"
+#include "entry/screens/asset_parcels.h"
 #include "entry/screens/code_lookup.h"
 #include "entry/screens/list_rows.h"
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
 #include "store/catalog.h"
+#include "platform/keys.h"
 #include "tax/patrimony.h"
 #include "util/codepage.h"
 
@@ -123,6 +125,18 @@ void number_items(int slot, const char* line, const char* item) {
   }
 }
 
+// The assets list's own keys: Alt-Q the property's details shown, Alt-P its parcels.
+bool asset_keys(Browse& browse, int key) {
+  namespace k = platform::keys;
+  if (key != k::alt_letter('Q') && key != k::alt_letter('P')) return false;
+  const std::uint32_t recno = browse.current_recno();
+  if (recno == 0) return true;
+  if (key == k::alt_letter('Q')) show_property(browse.context(), recno);
+  else asset_parcels(browse.context(), recno);
+  browse.table().go_to(recno);
+  return true;
+}
+
 std::string previous_heading() { return "Em 31/12/20" + shell::G().CANOANTES; }
 std::string base_heading(const decl::Variables& vars, bool debts) {
   if (vars[kDECFINAL] == "S") return debts ? " Data Partilha" : " Val. Transf. ";
@@ -188,6 +202,7 @@ BrowseDesc assets_list(const decl::Variables& vars) {
       .order_field = "I7_0",
       .insert = InsertRule::kAfterNumbered,
       .footer_hint = 3,
+      .keys = asset_keys,
       .after_change = [](Browse& b) { after_asset_change(b.context()); },
   };
 }

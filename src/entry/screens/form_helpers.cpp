@@ -32,8 +32,11 @@ bool VE_LETRSN(EntryContext& c, const char* variable) {
 }
 
 bool ESIMOUNAO(EntryContext& c, const char* variable, const std::string& text) {
-  std::string v = trimmed(c, variable);
-  if (v == "S" || v == "N") return true;
+  return MENSSIMNAO(trimmed(c, variable), text);
+}
+
+bool MENSSIMNAO(const std::string& answer, const std::string& text) {
+  if (answer == "S" || answer == "N") return true;
   return refuse({u8"Informe com 'S'(Sim) ou 'N'(Não) "_cp + text});
 }
 

@@ -23,6 +23,7 @@ bool shown(const util::Check& check);
 bool VE_LETRSN(EntryContext& c, const char* variable);
 // ESIMOUNAO / MENSSIMNAO: "S" or "N"; otherwise "Informe com 'S'(Sim) ou 'N'(Não) " + text.
 bool ESIMOUNAO(EntryContext& c, const char* variable, const std::string& text);
+bool MENSSIMNAO(const std::string& answer, const std::string& text);
 
 // The filing year's two digits ("23") of the settings (the base year: people_lists.h).
 std::string filing_year_two_digits();

@@ -335,15 +335,7 @@ void build(IdentificationForm& f, EntryContext& c) {
   f.account = add("CONTACO", 8, 62, account_shape(c.vars().text("BANCO"), c.vars().text("CONTACO")).picture,
                   [](EntryContext& e) {
                     if (trimmed(e, "BANCO") == "104")
-                      shell::AVISOSN({"A conta da caixa pode ser preenchida de 2 modos:",
-                                      u8"Com o código da operação nos 3 primeiros dígitos, seguidos"_cp,
-                                      u8"dos 8 dígitos da conta e do dígito verificador:"_cp,
-                                      u8" '013--00012345-6' - conta com cod. de operação "_cp,
-                                      u8"Ou sem o código da operação, com os 12 dígitos da conta"_cp,
-                                      u8"e o dígito verificador:"_cp,
-                                      u8" '0009866543210'   - conta sem cod. de operação "_cp,
-                                      u8"Confira no cartão ou no extrato da conta."_cp},
-                                     0);
+                      shell::AVISOSN(caixa_account_explanation(), 0);
                     return true;
                   });
   add("E_INVALIDO", 9, 62, "!", sn("E_INVALIDO"));

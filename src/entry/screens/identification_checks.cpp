@@ -75,6 +75,18 @@ AccountShape account_shape(std::string_view bank, std::string_view account) {
   return {"@r !!!!!!!!!!!!-!", std::string(account)};
 }
 
+const std::vector<std::string>& caixa_account_explanation() {
+  static const std::vector<std::string> kLines{"A conta da caixa pode ser preenchida de 2 modos:",
+                                               u8"Com o código da operação nos 3 primeiros dígitos, seguidos"_cp,
+                                               u8"dos 8 dígitos da conta e do dígito verificador:"_cp,
+                                               u8" '013--00012345-6' - conta com cod. de operação "_cp,
+                                               u8"Ou sem o código da operação, com os 12 dígitos da conta"_cp,
+                                               u8"e o dígito verificador:"_cp,
+                                               u8" '0009866543210'   - conta sem cod. de operação "_cp,
+                                               u8"Confira no cartão ou no extrato da conta."_cp};
+  return kLines;
+}
+
 DebitRule automatic_debit_rule(int quotas, util::Date today, util::Date delivery, std::string_view answer,
                                util::Date last_day) {
   DebitRule r;

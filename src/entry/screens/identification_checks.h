@@ -45,6 +45,8 @@ struct AccountShape {
   std::string account;
 };
 AccountShape account_shape(std::string_view bank, std::string_view account);
+// VE_CONTACC: the two ways of typing an account of bank 104 (CP850 lines).
+const std::vector<std::string>& caixa_account_explanation();
 
 // VE_DEBIT: whether the automatic-debit answer may be given, and what it becomes.
 struct DebitRule {

@@ -74,23 +74,28 @@ bool state_or_pick(EntryContext& c, const char* uf_variable, bool abroad) {
   return true;
 }
 
-bool VEESTADO(EntryContext& c) {
-  if (!state_or_pick(c, "UF")) return false;
-  const std::string uf = trimmed(c, "UF");
+std::optional<Municipality> municipality_of_state(const std::string& uf, const std::string& typed) {
   const std::vector<std::string> fields{"MUNICIPIO", "UF", "NROMUNI"};
   auto of_state = reference_rows(kMunicipalitiesTable, fields, [&](const ReferenceRow& r) { return r[1] == uf; });
   std::sort(of_state.begin(), of_state.end(),
             [](const ReferenceRow& a, const ReferenceRow& b) { return comparable(a[0]) < comparable(b[0]); });
-  const std::string typed = comparable(trimmed(c, "MUNICIPIO"));
+  const std::string wanted = comparable(typed);
   auto match = std::find_if(of_state.begin(), of_state.end(),
-                            [&](const ReferenceRow& r) { return comparable(r[0]) == typed; });
+                            [&](const ReferenceRow& r) { return comparable(r[0]) == wanted; });
   if (match == of_state.end()) {
-    auto chosen = pick(u8"Municípios de "_cp + uf, of_state, {30, 2, 4}, typed);
-    if (!chosen) return false;
+    auto chosen = pick(u8"Municípios de "_cp + uf, of_state, {30, 2, 4}, wanted);
+    if (!chosen) return std::nullopt;
     match = of_state.begin() + static_cast<std::ptrdiff_t>(*chosen);
   }
-  set(c, "MUNICIPIO", (*match)[0]);
-  set(c, "CODMUNI", (*match)[2]);
+  return Municipality{(*match)[0], (*match)[2]};
+}
+
+bool VEESTADO(EntryContext& c) {
+  if (!state_or_pick(c, "UF")) return false;
+  auto found = municipality_of_state(trimmed(c, "UF"), trimmed(c, "MUNICIPIO"));
+  if (!found) return false;
+  set(c, "MUNICIPIO", found->name);
+  set(c, "CODMUNI", found->number);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // The identification screen's codes checked against the reference tables: a code or
 // name found in its table is completed from it; one that is not there opens the table's
 // pick list instead of being refused. Each returns the field check's outcome.
+#include <optional>
 #include <string>
 
 #include "entry/entry_context.h"
@@ -16,6 +17,13 @@ inline constexpr int kBanksTable = 55, kOccupationsTable = 58, kNaturesTable = 5
 bool state_or_pick(EntryContext& c, const char* uf_variable, bool abroad = false);
 // VEESTADO target 1: the taxpayer's state and municipality (MUNICIPIO, CODMUNI).
 bool VEESTADO(EntryContext& c);
+// The municipality part of VEESTADO for any target: `typed` among the municipalities of
+// state `uf` (name in the table's spelling and number), or the one picked from the
+// state's list when it is not one of them; nothing when none was picked.
+struct Municipality {
+  std::string name, number;
+};
+std::optional<Municipality> municipality_of_state(const std::string& uf, const std::string& typed);
 // NAT_OCU on the code (CODAT) or on the description (DESCRAT).
 bool NAT_OCU(EntryContext& c, bool by_description);
 // VERPROF on the code (CDPRO) or on the description (OCUPACAO).

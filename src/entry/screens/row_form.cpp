@@ -7,6 +7,7 @@
 #include "shell/screen/context.h"
 #include "shell/screen/globals.h"
 #include "shell/screen/text_windows.h"
+#include "shell/screen/window_layer.h"
 #include "store/catalog.h"
 
 namespace entry::screens {
@@ -17,7 +18,9 @@ namespace k = platform::keys;
 constexpr int kTop = 3, kLeft = 4, kRight = 75;
 constexpr int kWindow = 2;
 
-EditValue value_of(const store::Table& t, const std::string& field) {
+EditValue value_of(const store::Table& t, const RowField& f) {
+  if (f.answer) return EditValue{.type = 'C', .text = *f.answer, .length = 1};
+  const std::string& field = f.field;
   EditValue v;
   const int index = t.field_index(field);
   const auto& desc = t.fields()[static_cast<std::size_t>(index)];
@@ -33,8 +36,12 @@ EditValue value_of(const store::Table& t, const std::string& field) {
   return v;
 }
 
-void put_value(store::Table& t, const std::string& field, const EditValue& v) {
-  const int index = t.field_index(field);
+void put_value(store::Table& t, const RowField& f, const EditValue& v) {
+  if (f.answer) {
+    *f.answer = v.text;
+    return;
+  }
+  const int index = t.field_index(f.field);
   switch (v.type) {
     case 'N': t.put_decimal(index, v.number.fixed(v.decimals)); break;
     case 'D': t.put_date(index, v.text); break;
@@ -59,13 +66,20 @@ void draw(const RowForm& form, const store::Table& t) {
     screen.fill(platform::Rect{row, kLeft + 1, row, kRight - 1}, ' ', colour);
     if (!f.enable || f.enable(t)) {
       screen.write(row, kLeft + 2, f.label, colour);
-      std::string shown = shown_value(value_of(t, f.field), f.picture);
+      std::string shown = shown_value(value_of(t, f), f.picture);
       shown.resize(std::min<std::size_t>(shown.size(), static_cast<std::size_t>(std::max(0, kRight - value_col))));
       screen.write(row, value_col, shown, colour);
     }
     ++row;
   }
   shell::console().present();
+}
+
+void open_window(const RowForm& form) {
+  const auto& g = shell::G();
+  const int bottom = std::min(23, kTop + 3 + static_cast<int>(form.fields.size()));
+  shell::REDEFJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, bottom, kRight, 2);
+  shell::ABREJAN(kWindow);
 }
 
 }  // namespace
@@ -76,10 +90,7 @@ bool run_row_form(EntryContext& context, int slot, std::uint32_t recno, const Ro
   t->go_to(recno);
   store::select(slot);
   if (!store::REC_LOCK(5)) return false;
-  const auto& g = shell::G();
-  const int bottom = std::min(23, kTop + 3 + static_cast<int>(form.fields.size()));
-  shell::REDEFJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, bottom, kRight, 2);
-  shell::ABREJAN(kWindow);
+  open_window(form);
   const int count = static_cast<int>(form.fields.size());
   const int value_col = kLeft + 2 + label_width(form) + 1;
   auto enabled = [&](int i) {
@@ -98,7 +109,7 @@ bool run_row_form(EntryContext& context, int slot, std::uint32_t recno, const Ro
     skipped = 0;
     draw(form, *t);
     const RowField& f = form.fields[static_cast<std::size_t>(i)];
-    EditValue value = value_of(*t, f.field);
+    EditValue value = value_of(*t, f);
     EditOptions options;
     options.row = kTop + 2 + i;
     options.col = value_col;
@@ -112,7 +123,7 @@ bool run_row_form(EntryContext& context, int slot, std::uint32_t recno, const Ro
       break;
     if (r.changed || f.required) {
       if (f.check && !f.check(*t, value)) continue;
-      put_value(*t, f.field, value);
+      put_value(*t, f, value);
     }
     i += r.key == k::kUp || r.key == k::kPgUp ? -1 : 1;
   }
@@ -120,6 +131,16 @@ bool run_row_form(EntryContext& context, int slot, std::uint32_t recno, const Ro
   t->unlock_record(recno);
   shell::FECHAJAN(kWindow);
   return true;
+}
+
+void show_row_form(int slot, std::uint32_t recno, const RowForm& form) {
+  store::Table* t = store::slot(slot);
+  if (t == nullptr || form.fields.empty()) return;
+  t->go_to(recno);
+  open_window(form);
+  draw(form, *t);
+  shell::read_key(-1);
+  shell::FECHAJAN(kWindow);
 }
 
 }  // namespace entry::screens

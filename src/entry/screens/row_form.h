@@ -5,6 +5,7 @@
 // accepted value is written into it at once.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct RowField {
   bool required = false;  // the check runs even when the value was not changed
   // Whether the field is asked now (the row holds the values typed so far).
   std::function<bool(const store::Table&)> enable{};
+  // A question of the window whose one-letter answer is kept here, not in the row
+  // (`field` is then only a name).
+  std::shared_ptr<std::string> answer{};
 };
 
 struct RowForm {
@@ -33,5 +37,7 @@ struct RowForm {
 // Runs the window over record `recno` of the work copy in `slot`; false when the row
 // could not be locked.
 bool run_row_form(EntryContext& context, int slot, std::uint32_t recno, const RowForm& form);
+// The same window only shown: it closes at the next key and nothing can be changed.
+void show_row_form(int slot, std::uint32_t recno, const RowForm& form);
 
 }  // namespace entry::screens
