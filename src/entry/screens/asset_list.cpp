@@ -5,6 +5,7 @@
 #include "declaration/row_source.h"
 #include "entry/screens/asset_detail.h"
 #include "entry/screens/asset_income.h"
+#include "entry/screens/auxiliary_registers.h"
 #include "entry/screens/code_lookup.h"
 #include "entry/screens/list_rows.h"
 #include "shell/screen/globals.h"
@@ -188,6 +189,7 @@ BrowseDesc assets_list(const decl::Variables& vars) {
       .order_field = "I7_0",
       .insert = InsertRule::kAfterNumbered,
       .footer_hint = 3,
+      .keys = description_register_keys,
       .after_change = [](Browse& b) { after_asset_change(b.context()); },
   };
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "entry/screens/auxiliary_registers.h"
 #include "entry/screens/income_screen.h"
 #include "platform/keys.h"
 #include "shell/screen/globals.h"
@@ -296,8 +297,10 @@ std::vector<Column> accumulated_columns(bool holder) {
   return c;
 }
 
-// The list's own keys: the monthly window, the all-fields form, the computed tax.
+// The list's own keys: the payer register, the monthly window, the all-fields form, the
+// computed tax.
 bool list_keys(Browse& browse, int key, int sub) {
+  if (payer_register_keys(browse, key)) return true;
   const int shift = holder_list(sub) ? 0 : 1;
   const Column& column = browse.description().columns[static_cast<std::size_t>(browse.column())];
   if (!company_list(sub) && column.field == "I1_20" && (key == k::kEnter || (key >= '0' && key <= '9'))) {
