@@ -279,7 +279,13 @@ std::optional<RegisterEntry> pick_entry(AuxRegister which, const std::string& as
     return registry::KeyOutcome::NotMine;
   };
   t.go_top();
+  // The screen under the list comes back when it closes.
+  auto& screen = shell::console().screen();
+  const platform::Rect area{kTop, kLeft, kBottom, kRight};
+  const auto under = screen.save(area);
   const registry::ListEnd end = registry::HBROWSE(t, columns.columns, o);
+  screen.restore(area, under);
+  shell::console().present();
   std::optional<RegisterEntry> chosen;
   if (end == registry::ListEnd::Chosen && !t.eof() && !t.deleted()) chosen = entry_of(d, t);
   t.set_order(order_before);
