@@ -16,7 +16,8 @@ class PaymentsScreen : public PeopleTest {
                       {"NOMEDEPEN", name}, {"CPFDEPEN", cpf}});
   }
   std::uint32_t payment(int code, const std::string& name, const std::string& paid = "100.00") {
-    return add_row(kPayments, {{"CPF", kCpf}, {"I6_3", std::to_string(code)}, {"I6_1", name}, {"I6_4", paid}});
+    return add_row(kPayments,
+                   {{"CPF", kCpf}, {"I6_3", std::to_string(code)}, {"I6_6", "0"}, {"I6_1", name}, {"I6_4", paid}});
   }
   void remove(int slot, std::uint32_t recno) {
     store::Table& t = work_copy(slot);
@@ -131,8 +132,9 @@ TEST_F(PaymentsScreen, TheSummaryUnderTheListFollowsAnEdit) {
   declaration.vars.set_number("I13_47", util::Decimal::from_field("7.50"));
   payment(37, "FUNPRESP", "1000.00");  // the sponsor's part counts as official social security
   payment(10, "MEDICO", "500.00");     // the part not deductible is a reimbursement
-  // Non-deductible part (sixth column) of both rows.
-  console.add_keys("RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, TEXT:300, ENTER, DOWN, TEXT:200, ENTER, ESC");
+  // The part not deductible (sixth column, the last one edited: Enter goes back to the first).
+  console.add_keys("RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, TEXT:300, ENTER, "
+                   "DOWN, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, TEXT:200, ENTER, ESC");
   run_screen(4, 43);
   EXPECT_EQ(declaration.vars.number("I13_09"), util::Decimal::from_field("300.00"));
   EXPECT_EQ(declaration.vars.number("I13_14D"), util::Decimal::from_field("200.00"));
