@@ -14,7 +14,7 @@
 #include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "register/folders.h"
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 #include "register/register_figures.h"
 #include "register/register_list.h"
 #include "register/register_table.h"

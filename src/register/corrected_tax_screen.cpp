@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "register/corrected_tax.h"
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 #include "register/register_table.h"
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 #include "register/register_table.h"
 #include "shell/screen/folder_create.h"
 #include "shell/screen/globals.h"

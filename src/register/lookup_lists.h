@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 
 namespace registry {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 #include "register/register_table.h"
 #include "shell/screen/messages.h"
 #include "store/catalog.h"

@@ -5,7 +5,7 @@
 // problems; Enter makes the highlighted taxpayer the prompt's.
 #include <vector>
 
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 #include "register/register_figures.h"
 
 namespace registry {

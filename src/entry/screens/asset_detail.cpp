@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "entry/screens/auxiliary_registers.h"
 #include "entry/screens/code_lookup.h"
 #include "entry/screens/entity_register.h"
 #include "entry/screens/form_helpers.h"
@@ -341,6 +342,7 @@ void VEJA_IMOV(EntryContext& context, std::uint32_t recno) {
   const bool dependants =
       !live_rows(kPeopleSlot, [](const store::Table& p) { return p.get_number("CODIDEPEN") < kAlimonyAbroad; }).empty();
   RowForm form = other_form(*t, kind, dependants && context.vars().text("DECFINAL") != "S", context.vars(), recno);
+  const BankListKey bank_list(recno, kind);  // Alt-B: the bank list
   if (!form.fields.empty()) run_row_form(context, kAssetsSlot, recno, form);
   t->go_to(recno);
   const std::string mark = other_mark(context, *t, kind);

@@ -6,6 +6,7 @@
 #include "entry/screens/asset_detail.h"
 #include "entry/screens/asset_income.h"
 #include "entry/screens/asset_parcels.h"
+#include "entry/screens/auxiliary_registers.h"
 #include "entry/screens/code_lookup.h"
 #include "entry/screens/list_rows.h"
 #include "shell/screen/globals.h"
@@ -125,9 +126,11 @@ void number_items(int slot, const char* line, const char* item) {
   }
 }
 
-// The assets list's own keys: Alt-Q the property's details shown, Alt-P its parcels.
+// The assets list's own keys: the descriptions register (Ctrl-Enter, Alt-F5), Alt-Q the
+// property's details shown, Alt-P its parcels.
 bool asset_keys(Browse& browse, int key) {
   namespace k = platform::keys;
+  if (description_register_keys(browse, key)) return true;
   if (key != k::alt_letter('Q') && key != k::alt_letter('P')) return false;
   const std::uint32_t recno = browse.current_recno();
   if (recno == 0) return true;

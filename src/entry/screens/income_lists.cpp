@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "declaration/row_source.h"
+#include "entry/screens/auxiliary_registers.h"
 #include "entry/screens/income_columns.h"
 #include "entry/screens/income_screen.h"
 #include "platform/keys.h"
@@ -195,8 +196,10 @@ void after_row_change(Browse& b) {
   refresh_income_totals(b.context(), true);
 }
 
-// The list's own keys: the monthly window, the all-fields form, the computed tax.
+// The list's own keys: the payer register, the monthly window, the all-fields form, the
+// computed tax.
 bool list_keys(Browse& browse, int key, int sub) {
+  if (payer_register_keys(browse, key)) return true;
   const int shift = holder_list(sub) ? 0 : 1;
   const Column& column = browse.description().columns[static_cast<std::size_t>(browse.column())];
   if (!company_list(sub) && accumulated_list_keys(browse, key)) return true;

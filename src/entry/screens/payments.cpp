@@ -1,20 +1,31 @@
 #include "entry/screens/payments.h"
 
+#include "declaration/row_source.h"
+#include "entry/screens/auxiliary_registers.h"
 #include "entry/screens/code_lookup.h"
 #include "entry/screens/list_rows.h"
 #include "entry/screens/people_lists.h"
+#include "platform/keys.h"
+#include "shell/screen/colours.h"
+#include "shell/screen/context.h"
+#include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
 #include "store/catalog.h"
 #include "tax/deductions.h"
+#include "tax/income_totals.h"
 #include "util/codepage.h"
 #include "util/docnum.h"
 
 namespace entry::screens {
 namespace {
 
+namespace k = platform::keys;
 using util::Decimal;
 
 const decl::Number kI13_09{"I13_09"};
+constexpr int kScreen = 4;
+constexpr int kCodeColumn = 1, kNumberColumn = 2, kDocumentColumn = 3;  // columns of the list
+const char* const kSummaryPicture = "@Ez 9,999,999.99";
 
 bool between(int x, int a, int b) { return x >= a && x <= b; }
 bool alimony_code(int code) { return between(code, 30, 34); }
@@ -51,10 +62,11 @@ bool right_place(const PersonRow& p, int code) {
 
 std::string two_digits(int n) { return (n < 10 ? " " : "") + std::to_string(n); }
 
-// The box that lists the valid numbers while the number is 0.
+// The box that lists the valid numbers while the number is 0: the beneficiaries in Brazil
+// for codes 30 and 33, those abroad for 31 and 34, the holder and every person otherwise.
 void show_valid_numbers(int code) {
   std::vector<std::string> lines;
-  if (alimony_code(code)) {
+  if (code == 30 || code == 33 || code == 31 || code == 34) {
     lines.push_back(u8"Informe o número do Alimentando conforme a relação."_cp);
     for (const PersonRow& p : people())
       if (right_place(p, code)) lines.push_back(two_digits(p.number) + " - " + p.name);
@@ -82,12 +94,17 @@ bool check_code(CellEdit& edit) {
   return true;
 }
 
+// Whether anybody but the holder can be referred to: dependants or beneficiaries.
+bool anybody(const std::vector<PersonRow>& all) {
+  for (const PersonRow& p : all)
+    if (p.code != kHeir) return true;
+  return false;
+}
+
 bool check_number(CellEdit& edit) {
   const int code = edit.on_new_row ? 0 : row_code(edit.browse.table());
   const std::vector<PersonRow> all = people();
-  bool any = false;
-  for (const PersonRow& p : all) any = any || p.code != kHeir;
-  if (!any || without_person(code)) {  // nothing to refer to
+  if (!anybody(all) || without_person(code)) {  // nothing to refer to
     edit.value.number = Decimal();
     return true;
   }
@@ -150,11 +167,86 @@ bool check_non_deductible(CellEdit& edit) {
   return true;
 }
 
-void recompute_payments(Browse& browse) {
-  if (browse.context().recompute) browse.context().recompute(4);
+// The code and number of the row the list stands on (0 on the append row).
+int current_code(Browse& browse) {
+  if (browse.on_phantom()) return 0;
+  browse.table().go_to(browse.current_recno());
+  return row_code(browse.table());
+}
+int current_number(Browse& browse) {
+  if (browse.on_phantom()) return 0;
+  browse.table().go_to(browse.current_recno());
+  return static_cast<int>(browse.table().get_number("I6_6"));
 }
 
+// The number column cannot be entered when it can refer to nobody.
+bool number_closed(Browse& browse) { return !anybody(people()) || without_person(current_code(browse)); }
+
+// The number column's keys: codes 39 to 97 pass over it; it cannot be entered when closed;
+// entering it while the number is 0 shows the valid numbers first.
+bool number_keys(Browse& browse, int key) {
+  const int column = browse.column();
+  if (key == k::kRight && column == kCodeColumn && without_person(current_code(browse))) {
+    browse.set_column(kDocumentColumn);
+    return true;
+  }
+  if (key == k::kLeft && column == kDocumentColumn && without_person(current_code(browse))) {
+    browse.set_column(kCodeColumn);
+    return true;
+  }
+  const bool starts_edit = key == k::kEnter || (key >= 32 && key < 256 && key != 127);
+  if (column != kNumberColumn || !starts_edit) return false;
+  if (number_closed(browse)) return true;
+  if (current_number(browse) == 0) show_valid_numbers(current_code(browse));
+  return false;
+}
+
+bool payments_keys(Browse& browse, int key) { return payee_register_keys(browse, key) || number_keys(browse, key); }
+
+std::string amount(Decimal value) {
+  EditValue v{'N', "", value, false, 12, 2};
+  return shown_value(v, kSummaryPicture);
+}
+
+void after_payment_change(Browse& browse) { refresh_payments_summary(browse.context()); }
+
 }  // namespace
+
+void refresh_payments_summary(EntryContext& context) {
+  decl::WorkCopyRows rows;
+  tax::FI1_T(context.declaration, rows);
+  tax::FDE_TUDO(context.declaration, rows, nullptr);
+  draw_payments_summary(context);
+}
+
+// Rows 20 and 21 of the frame, under the list: official social security, complementary tax,
+// tax paid abroad, tax on variable income, and the reimbursements at row 21, column 67.
+void draw_payments_summary(const EntryContext& context) {
+  const auto& v = context.declaration.vars;
+  auto& screen = shell::console().screen();
+  const std::uint8_t label = shell::attribute_of(shell::G().COR_1_CLI);
+  const std::uint8_t value = shell::attribute_of(shell::G().COR_SAY);
+  const int top = context.declaration.nav.ALJ[kScreen] - 1;  // the frame's first row
+  struct Item {
+    int row, col;
+    std::string label;
+    Decimal value;
+  };
+  const Item items[] = {
+      {20, 1, u8"Prev.oficial"_cp, v.number("I13_09")}, {20, 28, u8"Imp.complem."_cp, v.number("I13_31")},
+      {20, 55, u8"Imp.exterior"_cp, v.number("I13_32")}, {21, 1, u8"Imp.R.Variáv"_cp, v.number("I13_47")},
+      {21, 55, u8"Reembolsos"_cp, v.number("I13_14D")}};
+  for (const Item& i : items) {
+    screen.write(top + i.row, i.col, i.label, label);
+    screen.write(top + i.row, i.col + 12, amount(i.value), value);
+  }
+  shell::console().present();
+}
+
+int run_payments(EntryContext& context, int top, int left, int bottom, int right) {
+  refresh_payments_summary(context);
+  return CL5BROWSE(context, payments_list(), top, left, bottom - 3, right);
+}
 
 const BrowseDesc& payments_list() {
   static const BrowseDesc description{
@@ -172,7 +264,8 @@ const BrowseDesc& payments_list() {
       .last_editable = 6,
       .insert = InsertRule::kNone,
       .footer_hint = 1,
-      .after_change = recompute_payments,
+      .keys = payments_keys,
+      .after_change = after_payment_change,
   };
   return description;
 }

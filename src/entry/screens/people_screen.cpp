@@ -54,7 +54,7 @@ void run_people_screen(EntryContext& context) {
   const int bottom = top + (kBottom - kTop), right = kRight - 1;
   switch (nav.OPCIR_1) {
     case 42: CL5BROWSE(context, alimony_list(), top, left, bottom, right); break;
-    case 43: CL5BROWSE(context, payments_list(), top, left, bottom, right); break;
+    case 43: run_payments(context, top, left, bottom, right); break;
     case 44:
     case 46: run_direct_donation(context); break;
     case 45: run_heirs(context, top, left, bottom, right); break;

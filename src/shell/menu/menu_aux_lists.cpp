@@ -1,13 +1,13 @@
 // Command 39: the auxiliary lists of the office (bank list, income-source list, payee
-// list): browsing and editing them, filling them from the declarations of the current
-// folder and removing repeated CNPJs.
+// list): browsing and editing them (the lists the entry screens also use), filling them
+// from the declarations of the current folder and removing repeated CNPJs.
 #include <cstdio>
 #include <set>
 
+#include "entry/screens/auxiliary_registers.h"
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"
 #include "shell/menu/office_commands.h"
-#include "register/list_browse.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/docnum.h"
@@ -56,35 +56,6 @@ class Open {
   int n_;
   bool ok_;
 };
-
-void browse_list(int sub) {
-  std::vector<registry::ListColumn> columns;
-  int slot = 0;
-  using registry::edit_column;
-  if (sub == 1) {
-    slot = kBanks;
-    columns = {edit_column("CNPJ", "CNPJ", 18), edit_column("Nome", "NOME", 30), edit_column("DV", "DVBAN", 2),
-               edit_column("Conta", "CONTABAN", 13)};
-  } else if (sub == 5) {
-    slot = kSources;
-    columns = {edit_column("CNPJ/CPF", "CGCCPF", 18), edit_column("Nome", "NOME", 50)};
-  } else {
-    slot = kPayees;
-    columns = {edit_column("Nome", "NOME", 40), edit_column("CNPJ/CPF", "CGCCPF", 18),
-               edit_column("Cod", "CODIGO", 3, "999")};
-  }
-  Open open(slot);
-  if (!open.ok()) return;
-  registry::ListOptions o;
-  o.top = 3;
-  o.left = 1;
-  o.bottom = 20;
-  o.right = 78;
-  o.title = sub == 1 ? "AuxBanco" : sub == 5 ? "AuxFon" : "AuxPag";
-  o.editable = o.can_append = o.can_delete = true;
-  o.slot = slot;
-  registry::HBROWSE(open.t(), columns, o);
-}
 
 void correct_asset_documents() {
   Open assets(kAssets, true);
@@ -137,11 +108,10 @@ void remove_repeated_command(int slot) {
           0);
 }
 
-std::set<std::string> keys_of(store::Table& t, const char* field, bool digits) {
-  std::set<std::string> keys;
-  for (t.go_top(); !t.eof(); t.skip()) keys.insert(digits ? digits_of(t.get_text(field)) : trimmed(t.get_text(field)));
-  return keys;
-}
+using entry::screens::AuxRegister;
+using entry::screens::RegisterEntry;
+using entry::screens::Stored;
+using entry::screens::store_entry;
 
 void sources_to_banks() {
   if (AVISOSN(std::vector<std::string>{u8"Confirma a Inclusão dos CNPJs Do AUXfon"_cp, "Para a lista dos CNPJ dos Bancos?"},
@@ -149,18 +119,15 @@ void sources_to_banks() {
     return;
   Open sources(kSources), banks(kBanks);
   if (!sources.ok() || !banks.ok()) return;
-  std::set<std::string> known = keys_of(banks.t(), "CNPJ", true);
   int added = 0;
   store::Table& s = sources.t();
   for (s.go_top(); !s.eof(); s.skip()) {
     std::string cnpj = digits_of(s.get_text("CGCCPF"));
-    if (cnpj.size() != 14 || known.count(cnpj)) continue;
-    if (!add_record(kBanks)) break;
-    banks.t().put_text("CNPJ", cnpj);
-    banks.t().put_text("NOME", s.get_text("NOME").substr(0, 30));
-    done_with(banks.t());
-    known.insert(cnpj);
-    ++added;
+    if (cnpj.size() != 14) continue;
+    Stored stored =
+        store_entry(AuxRegister::kBanks, RegisterEntry{.name = s.get_text("NOME").substr(0, 30), .document = cnpj});
+    if (stored == Stored::kNotOpened) break;
+    if (stored == Stored::kAdded) ++added;
   }
   AVISOSN("Incluidos " + wide(added, 3) + " CNPJs", 0);
 }
@@ -171,18 +138,14 @@ void banks_to_sources() {
     return;
   Open sources(kSources), banks(kBanks);
   if (!sources.ok() || !banks.ok()) return;
-  std::set<std::string> known = keys_of(sources.t(), "CGCCPF", false);
   int added = 0;
   store::Table& b = banks.t();
   for (b.go_top(); !b.eof(); b.skip()) {
     std::string cnpj = cnpj_text(b.get_text("CNPJ"));
-    if (cnpj.size() != 18 || known.count(cnpj)) continue;
-    if (!add_record(kSources)) break;
-    sources.t().put_text("CGCCPF", cnpj);
-    sources.t().put_text("NOME", b.get_text("NOME"));
-    done_with(sources.t());
-    known.insert(cnpj);
-    ++added;
+    if (cnpj.size() != 18) continue;
+    Stored stored = store_entry(AuxRegister::kPayers, RegisterEntry{.name = b.get_text("NOME"), .document = cnpj});
+    if (stored == Stored::kNotOpened) break;
+    if (stored == Stored::kAdded) ++added;
   }
   AVISOSN(added == 0 ? "Nenhum CNPJ incluido." : "Incluidos " + wide(added, 3) + " CNPJs", 0);
 }
@@ -255,21 +218,15 @@ bool skipped_payment(int code) {
 void payees_from_payments() {
   Open payments(kPayments), payees(kPayees);
   if (!payments.ok() || !payees.ok()) return;
-  std::set<std::string> known = keys_of(payees.t(), "CGCCPF", false);
   store::Table& p = payments.t();
   int added = 0;
   for (p.go_top(); !p.eof(); p.skip()) {
     int code = static_cast<int>(p.get_number("I6_3"));
     if (skipped_payment(code)) continue;
-    std::string document = trimmed(p.get_text("I6_2"));
-    if (known.count(document)) continue;
-    if (!add_record(kPayees)) break;
-    payees.t().put_text("NOME", p.get_text("I6_1"));
-    payees.t().put_text("CGCCPF", p.get_text("I6_2"));
-    payees.t().put_number("CODIGO", code);
-    done_with(payees.t());
-    known.insert(document);
-    ++added;
+    Stored stored = store_entry(AuxRegister::kPayees,
+                                RegisterEntry{.name = p.get_text("I6_1"), .document = p.get_text("I6_2"), .code = code});
+    if (stored == Stored::kNotOpened) break;
+    if (stored == Stored::kAdded) ++added;
   }
   AVISOSN(added == 0 ? u8"Nenhum lançamento incluido"_cp : "Incluidos " + wide(added, 4) + u8" lançamentos"_cp, 0);
 }
@@ -279,9 +236,9 @@ void payees_from_payments() {
 void auxiliary_lists(int sub) {
   try {
     switch (sub) {
-      case 1:
-      case 5:
-      case 7: browse_list(sub); break;
+      case 1: entry::screens::edit_register(entry::screens::AuxRegister::kBanks); break;
+      case 5: entry::screens::edit_register(entry::screens::AuxRegister::kPayers); break;
+      case 7: entry::screens::edit_register(entry::screens::AuxRegister::kPayees); break;
       case 2: remove_repeated_command(kBanks); break;
       case 6: remove_repeated_command(kSources); break;
       case 3: sources_to_banks(); break;

@@ -11,7 +11,7 @@
 #include "shell/screen/messages.h"
 #include "shell/menu/office_commands.h"
 #include "shell/menu/official_program.h"
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/paths.h"

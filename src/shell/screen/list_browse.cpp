@@ -1,4 +1,4 @@
-#include "register/list_browse.h"
+#include "shell/screen/list_browse.h"
 
 #include <algorithm>
 
