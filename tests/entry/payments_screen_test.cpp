@@ -1,9 +1,10 @@
 // The payments list (sub-screen 43): the number of the person a payment refers to — the box
 // of valid numbers by code, the numbers refused, the column passed over or closed — and the
-// summary of the payments under the list after an edit.
+// summary of the payments under the list after an edit, and the monthly amounts paid.
 #include <gtest/gtest.h>
 
 #include "people_fixture.h"
+#include "recording_console.h"
 
 namespace {
 
@@ -145,6 +146,44 @@ TEST_F(PaymentsScreen, TheSummaryUnderTheListFollowsAnEdit) {
   EXPECT_EQ(text_at(20, 67, 12), "        5,00");
   EXPECT_EQ(text_at(21, 13, 12), "        7,50");
   EXPECT_EQ(text_at(21, 67, 12), "      200,00");
+}
+
+// Alt-U on a payment opens the monthly window over "Total Pago": the months typed there make
+// the total; a domestic employee's payment (code 50) shows the employer's share beside them.
+class PaymentsWindows : public PaymentsScreen {
+ protected:
+  void SetUp() override {
+    PaymentsScreen::SetUp();
+    shell::reset_window_layer();
+    shell::set_console(&recording);
+    shell::start_window_layer();
+    shell::reset_text_windows();
+  }
+  RecordingConsole recording;
+};
+
+TEST_F(PaymentsWindows, TheMonthlyWindowMakesTheTotalPaidAndShowsTheEmployersShareForCode50) {
+  const std::uint32_t domestic = payment(50, "EMPREGADA", "0.00");
+  const std::uint32_t doctor = payment(10, "MEDICO", "0.00");
+  // March on the first row, then Enter on the second row's "Total Pago" and May there.
+  recording.add_keys("ALT+U, DOWN, DOWN, TEXT:1000, ENTER, ESC, "
+                     "DOWN, RIGHT, RIGHT, RIGHT, RIGHT, ENTER, DOWN, DOWN, DOWN, DOWN, TEXT:250, ENTER, ESC, ESC");
+  run_screen(4, 43);
+  auto paid = [&](std::uint32_t row, const char* field) {
+    return util::Decimal::from_field(field_of(kPayments, row, field));
+  };
+  EXPECT_EQ(paid(domestic, "I6_403"), util::Decimal(1000));
+  EXPECT_EQ(paid(domestic, "I6_4"), util::Decimal(1000));
+  EXPECT_EQ(paid(doctor, "I6_405"), util::Decimal(250));
+  EXPECT_EQ(paid(doctor, "I6_4"), util::Decimal(250));
+  auto shown = [&](const std::string& text) {
+    for (int r = 0; r < 25; ++r)
+      if (recording.showed_in_row(r, text)) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown(" Patronal"));
+  EXPECT_TRUE(shown("314,28"));  // 1,000.00 × 0.314286, cut to two decimals
+  EXPECT_TRUE(shown("Dólar"));
 }
 
 }  // namespace

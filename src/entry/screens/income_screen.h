@@ -25,9 +25,13 @@ BrowseDesc income_list(EntryContext& context, int sub_screen);
 tax::IncomeTotals refresh_income_totals(EntryContext& context, bool draw);
 void draw_income_summary(const EntryContext& context, const tax::IncomeTotals& totals);
 
-// The monthly-values window of the money column `field` (I1_4, I1_6 or I1_5) of the row
-// the browse stands on; the twelve months, their sum into the column, the totals.
-void monthly_values_window(Browse& browse, const std::string& field);
+// What the monthly window shows beside the value in reais: its value in dollars at the
+// month's rate, or (payments of code 50, domestic employees) the employer's share.
+enum class MonthlyBeside { kDollars, kEmployerShare };
+// The monthly-values window of the money column `field` (I1_4, I1_6 or I1_5 of an income
+// list, I6_4 of the payments list) of the row the browse stands on; the twelve months,
+// their sum into the column, the totals recomputed.
+void monthly_values_window(Browse& browse, const std::string& field, MonthlyBeside beside = MonthlyBeside::kDollars);
 // The last month whose values count: the month of the partilha in a final declaration of an
 // estate (the sobrepartilha's when there is one), else 12.
 int limit_month(const decl::Variables& vars);

@@ -1,6 +1,7 @@
-// The monthly-values window of a money column of the income lists: twelve months in
-// reais and in dollars, a totals row, and the estate's partilha month as the last month
-// whose values count.
+// The monthly-values window of a money column of the income lists and of the payments
+// list: twelve months in reais and in dollars (or the employer's share of a domestic
+// employee's social security), a totals row, and the estate's partilha month as the last
+// month whose values count.
 #include <algorithm>
 
 #include "entry/dollar_converter.h"
@@ -44,6 +45,10 @@ Decimal in_dollars(Decimal reais, int month) {
   return rate.is_zero() ? Decimal() : (reais / rate).round(4).trunc(2);
 }
 
+// The employer's share of a domestic employee's social security paid with the e-Social
+// slip: the value times 0.314286, cut to two decimals the same way.
+Decimal employer_share(Decimal reais) { return (reais * Decimal::from_field("0.314286")).round(4).trunc(2); }
+
 struct MonthlyState {
   int limit = 12;
   bool dollars_free = false;  // Alt-L: the dollar column takes edits
@@ -82,8 +87,12 @@ std::vector<std::string> estate_limit_warning(int month) {
           u8"diferente do apresentado no Vexa"_cp};
 }
 
-void monthly_values_window(Browse& browse, const std::string& field) {
+void monthly_values_window(Browse& browse, const std::string& field, MonthlyBeside beside) {
   EntryContext& context = browse.context();
+  const bool shares = beside == MonthlyBeside::kEmployerShare;
+  auto beside_value = [shares](Decimal reais, int month) {
+    return shares ? employer_share(reais) : in_dollars(reais, month);
+  };
   store::Table& t = browse.table();
   const std::uint32_t recno = browse.current_recno();
   if (recno == 0) return;
@@ -98,23 +107,24 @@ void monthly_values_window(Browse& browse, const std::string& field) {
     Decimal value = m > state.limit ? Decimal() : Decimal::from_field(t.get_decimal(field + two(m)));
     row[0] = util::TRAZ_MES(m).substr(0, 9);
     row[1] = money_cell(value, kReais);
-    row[2] = money_cell(in_dollars(value, m), kDollars);
+    row[2] = money_cell(beside_value(value, m), kDollars);
   }
   cells[12][0] = "Totais";
   fill_totals(cells);
 
   GridDesc grid{
       .number = 40,
-      .TAB_DESC = {u8" Mês"_cp, "     Reais     ", u8"    Dólar     "_cp},
+      .TAB_DESC = shares ? std::vector<std::string>{u8" Mês "_cp, "  E-Social  ", " Patronal"}
+                         : std::vector<std::string>{u8" Mês"_cp, "     Reais     ", u8"    Dólar     "_cp},
       .TAB_MASC = {"@!", kReais, kDollars},
       .N_CAM = 3,
-      .editable = [&state](Grid&, int row, int col) {
-        return row < state.limit && (col == 1 || (col == 2 && state.dollars_free));
+      .editable = [&state, shares](Grid&, int row, int col) {
+        return row < state.limit && (col == 1 || (col == 2 && state.dollars_free && !shares));
       },
-      .after_edit = [](Grid& g, int row, int col) {
+      .after_edit = [&beside_value](Grid& g, int row, int col) {
         auto& cells = g.cells();
         auto& r = cells[static_cast<std::size_t>(row)];
-        if (col == 1) r[2] = money_cell(in_dollars(grid_number(r[1]), row + 1), kDollars);
+        if (col == 1) r[2] = money_cell(beside_value(grid_number(r[1]), row + 1), kDollars);
         else r[1] = money_cell(dollars_to_reais(grid_number(r[2]), row + 1), kReais);
         fill_totals(cells);
       },
@@ -139,7 +149,8 @@ void monthly_values_window(Browse& browse, const std::string& field) {
 
   // The twelve months into the monthly fields and their sum into the column.
   t.go_to(recno);
-  store::select(kIncomeCopy);
+  const int slot = browse.description().table;
+  store::select(slot);
   if (!store::REC_LOCK(5)) return;
   Decimal sum;
   for (int m = 1; m <= 12; ++m) {
@@ -151,7 +162,8 @@ void monthly_values_window(Browse& browse, const std::string& field) {
   t.put_text("CPF", context.declaration.cpf());
   t.commit();
   t.unlock_record(recno);
-  refresh_income_totals(context, true);
+  if (slot == kIncomeCopy) refresh_income_totals(context, true);
+  else if (browse.description().after_change) browse.description().after_change(browse);
 }
 
 }  // namespace entry::screens

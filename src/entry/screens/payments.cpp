@@ -3,6 +3,7 @@
 #include "declaration/row_source.h"
 #include "entry/screens/auxiliary_registers.h"
 #include "entry/screens/code_lookup.h"
+#include "entry/screens/income_screen.h"
 #include "entry/screens/list_rows.h"
 #include "entry/screens/people_lists.h"
 #include "platform/keys.h"
@@ -201,7 +202,19 @@ bool number_keys(Browse& browse, int key) {
   return false;
 }
 
-bool payments_keys(Browse& browse, int key) { return payee_register_keys(browse, key) || number_keys(browse, key); }
+// Alt-U, or Enter on "Total Pago": the monthly amounts paid (code 50 with the employer's share).
+bool monthly_keys(Browse& browse, int key) {
+  constexpr int kPaidColumn = 4;
+  if (key != k::alt_letter('U') && !(key == k::kEnter && browse.column() == kPaidColumn)) return false;
+  if (browse.on_phantom()) return key != k::kEnter;
+  const bool domestic = current_code(browse) == 50;
+  monthly_values_window(browse, "I6_4", domestic ? MonthlyBeside::kEmployerShare : MonthlyBeside::kDollars);
+  return true;
+}
+
+bool payments_keys(Browse& browse, int key) {
+  return payee_register_keys(browse, key) || number_keys(browse, key) || monthly_keys(browse, key);
+}
 
 std::string amount(Decimal value) {
   EditValue v{'N', "", value, false, 12, 2};
