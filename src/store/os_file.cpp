@@ -145,12 +145,22 @@ void OsFile::sync() {
   if (::fdatasync(fd_) != 0) throw system_failure(path_, "cannot sync", errno);
 }
 
-bool OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait) {
+namespace {
+
+// The byte range of a record lock request of `type` (F_RDLCK, F_WRLCK, F_UNLCK).
+struct flock lock_range(short type, std::uint64_t offset, std::uint64_t length) {
   struct flock fl {};
-  fl.l_type = kind == LockKind::kShared ? F_RDLCK : F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
+  return fl;
+}
+
+}  // namespace
+
+bool OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait) {
+  struct flock fl = lock_range(kind == LockKind::kShared ? F_RDLCK : F_WRLCK, offset, length);
 #ifdef F_OFD_SETLK
   int cmd = wait ? F_OFD_SETLKW : F_OFD_SETLK;
 #else
@@ -167,11 +177,7 @@ bool OsFile::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, boo
 }
 
 bool OsFile::held_elsewhere(std::uint64_t offset, std::uint64_t length) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
+  struct flock fl = lock_range(F_WRLCK, offset, length);
 #ifdef F_OFD_GETLK
   int cmd = F_OFD_GETLK;
 #else
@@ -184,11 +190,7 @@ bool OsFile::held_elsewhere(std::uint64_t offset, std::uint64_t length) {
 }
 
 void OsFile::unlock(std::uint64_t offset, std::uint64_t length) {
-  struct flock fl {};
-  fl.l_type = F_UNLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
+  struct flock fl = lock_range(F_UNLCK, offset, length);
 #ifdef F_OFD_SETLK
   ::fcntl(fd_, F_OFD_SETLK, &fl);
 #else

@@ -20,15 +20,6 @@ namespace {
 namespace k = platform::keys;
 using util::Decimal;
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
-
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-  return s;
-}
-
-Decimal row_number(const store::Table& t, const char* field) { return Decimal::from_field(t.get_decimal(field)); }
 
 void show(const tax::RowCheck& check) {
   if (!check.message.empty()) shell::AVISOSN(check.message, check.box_mode);

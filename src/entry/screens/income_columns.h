@@ -6,8 +6,16 @@
 #include <vector>
 
 #include "entry/browse.h"
+#include "util/decimal.h"
 
 namespace entry::screens {
+
+// "01" … "12".
+std::string two(int n);
+// The text without its blanks on either side.
+std::string trimmed(std::string s);
+// A money field of the current row.
+util::Decimal row_number(const store::Table& t, const char* field);
 
 Column money_column(const std::string& heading, const char* field, const char* picture = "@Ez 99,999,999.99");
 Column cut_text_column(const std::string& heading, const char* field, std::size_t cut, const char* picture);

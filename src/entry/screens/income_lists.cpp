@@ -25,15 +25,6 @@ using util::Decimal;
 constexpr int kAltU = k::alt_letter('U');
 constexpr int kAltEquals = k::kAltEquals;
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
-
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-  return s;
-}
-
-Decimal row_number(const store::Table& t, const char* field) { return Decimal::from_field(t.get_decimal(field)); }
 
 bool holder_list(int sub) { return sub == 11 || sub == 12; }
 bool company_list(int sub) { return sub == 11 || sub == 13; }
@@ -220,6 +211,16 @@ bool list_keys(Browse& browse, int key, int sub) {
 }
 
 }  // namespace
+
+std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
+
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+  return s;
+}
+
+util::Decimal row_number(const store::Table& t, const char* field) { return util::Decimal::from_field(t.get_decimal(field)); }
 
 Column money_column(const std::string& heading, const char* field, const char* picture) {
   return Column{.heading = heading, .field = field, .picture = picture};
