@@ -23,7 +23,7 @@ namespace k = platform::keys;
 using util::Decimal;
 
 constexpr int kWindow = 7;
-constexpr int kTop = 3, kLeft = 18, kBottom = 21, kRight = 62;
+constexpr int kTop = 3, kLeft = 6, kBottom = 21, kRight = 75;  // wide enough for the title
 const char* const kReais = "@Ez 999,999,999.99";
 const char* const kDollars = "@Ez 99,999,999.99";
 constexpr int kAltL = k::alt_letter('L');
