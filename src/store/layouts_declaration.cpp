@@ -8,6 +8,7 @@
 
 #include "store/layout_builders.h"
 #include "store/layouts.h"
+#include "util/text.h"
 
 namespace store {
 namespace {
@@ -16,34 +17,29 @@ using namespace layout_builders;
 
 void add(Fields& t, std::initializer_list<FieldLayout> fields) { t.insert(t.end(), fields); }
 
-// "01".."99": two digits with a leading zero.
-std::string two(int n) {
-  return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
-}
-
 // Table 01: exempt line I3_nn for nn = 01..26, each of the first twelve followed by the
 // exclusive-taxation line I4_nn.
 void exempt_and_exclusive_lines(Fields& t) {
   for (int nn = 1; nn <= 26; ++nn) {
-    t.push_back(amount("I3_" + two(nn)));
-    if (nn <= 12) t.push_back(amount("I4_" + two(nn)));
+    t.push_back(amount("I3_" + util::two_digits(nn)));
+    if (nn <= 12) t.push_back(amount("I4_" + util::two_digits(nn)));
   }
 }
 
 // Table 01: lines 01..51 of the tax computation.
 void tax_computation_lines(Fields& t) {
-  for (int nn = 1; nn <= 51; ++nn) t.push_back(amount("I13_" + two(nn)));
+  for (int nn = 1; nn <= 51; ++nn) t.push_back(amount("I13_" + util::two_digits(nn)));
 }
 
 // Table 02: for months 01..12, income I1_4mm, tax withheld I1_5mm, social security I1_6mm.
 void monthly_income_values(Fields& t) {
   for (int mm = 1; mm <= 12; ++mm)
-    for (const char* prefix : {"I1_4", "I1_5", "I1_6"}) t.push_back(amount(prefix + two(mm)));
+    for (const char* prefix : {"I1_4", "I1_5", "I1_6"}) t.push_back(amount(prefix + util::two_digits(mm)));
 }
 
 // Table 06: monthly amounts I6_401..I6_412, N 14,2.
 void monthly_payment_amounts(Fields& t) {
-  for (int mm = 1; mm <= 12; ++mm) t.push_back({"I6_4" + two(mm), 'N', 14, 2});
+  for (int mm = 1; mm <= 12; ++mm) t.push_back({"I6_4" + util::two_digits(mm), 'N', 14, 2});
 }
 
 // Table 07: the monthly receipt grid, ten fields per month 01..12.
@@ -64,26 +60,26 @@ void monthly_receipt_grid(Fields& t) {
                                                 {"VAL_COR", 15, 2},
                                                 {"VAL_A31", 15, 2}}};
   for (int mm = 1; mm <= 12; ++mm)
-    for (const Column& c : kColumns) t.push_back({c.prefix + two(mm), 'N', c.length, c.decimals});
+    for (const Column& c : kColumns) t.push_back({c.prefix + util::two_digits(mm), 'N', c.length, c.decimals});
 }
 
 // Table 12: months 01..13, and within each month columns k = 1..7: I2_ + k + mm.
 void self_employed_grid(Fields& t) {
   for (int mm = 1; mm <= 13; ++mm)
-    for (int k = 1; k <= 7; ++k) t.push_back(amount("I2_" + std::to_string(k) + two(mm)));
+    for (int k = 1; k <= 7; ++k) t.push_back(amount("I2_" + std::to_string(k) + util::two_digits(mm)));
 }
 
 // Table 15: monthly rural revenue I3_mmOR and expense I3_mmOD, months 01..12.
 void rural_monthly_revenue_expense(Fields& t) {
   for (int mm = 1; mm <= 12; ++mm) {
-    t.push_back(amount("I3_" + two(mm) + "OR"));
-    t.push_back(amount("I3_" + two(mm) + "OD"));
+    t.push_back(amount("I3_" + util::two_digits(mm) + "OR"));
+    t.push_back(amount("I3_" + util::two_digits(mm) + "OD"));
   }
 }
 
 // Table 15: rural result lines I4R_01..I4R_07.
 void rural_result_lines(Fields& t) {
-  for (int nn = 1; nn <= 7; ++nn) t.push_back(amount("I4R_" + two(nn)));
+  for (int nn = 1; nn <= 7; ++nn) t.push_back(amount("I4R_" + util::two_digits(nn)));
 }
 
 // Table 15: herd movement of five kinds of animals, I7_kA, I7_kB, I7_kC, I7_kS, I7_kV1, N 6.

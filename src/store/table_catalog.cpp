@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/layouts.h"
+#include "util/text.h"
 
 namespace store {
 namespace {
@@ -14,10 +15,6 @@ namespace {
 constexpr CatalogOpen kShared = CatalogOpen::Shared;
 constexpr CatalogOpen kExclusive = CatalogOpen::Exclusive;
 constexpr CatalogOpen kAsAsked = CatalogOpen::AsAsked;
-
-std::string two(int n) {
-  return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
-}
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -168,13 +165,13 @@ std::vector<IndexFileEntry> index_files(const std::string& file,
 CatalogEntry declaration_entry(int n, const std::string& year) {
   CatalogEntry desc;
   desc.number = n;
-  desc.file = "IMP" + two(n) + year;
+  desc.file = "IMP" + util::two_digits(n) + year;
   desc.mode = kShared;
   desc.in_data_folder = true;
   const DeclarationKeys& k = kDeclarationKeys[static_cast<std::size_t>(n)];
   desc.indexes = index_files(desc.file, {k.main, k.second, k.third}, {});
   // Tables 10 and 21 announce their creation without the year.
-  desc.created_message = (n == 10 || n == 21) ? "Criando IMP" + two(n) + ".DBF"
+  desc.created_message = (n == 10 || n == 21) ? "Criando IMP" + util::two_digits(n) + ".DBF"
                                               : "Criando " + desc.file + ".DBF";
   return desc;
 }
@@ -199,7 +196,7 @@ CatalogEntry work_copy_entry(int table, const std::string& terminal) {
   }
   CatalogEntry desc;
   desc.number = table + 20;
-  desc.file = "TMP_" + two(table) + terminal;
+  desc.file = "TMP_" + util::two_digits(table) + terminal;
   desc.mode = kExclusive;
   desc.in_work_folder = true;
   desc.indexes.push_back({desc.file, kWorkCopyKeys[static_cast<std::size_t>(table)]});

@@ -10,17 +10,17 @@
 #include "tax/quotas.h"
 #include "tax/self_employed.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace tax {
 namespace {
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 // Handles of the summary lines I13_01 .. I13_51, made once.
 const decl::Number& L(int n) {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
-    for (int i = 0; i <= 51; ++i) out.push_back("I13_" + two(i));
+    for (int i = 0; i <= 51; ++i) out.push_back("I13_" + util::two_digits(i));
     return out;
   }();
   static const std::vector<decl::Number> handles = [] {
@@ -58,8 +58,8 @@ bool uses_simplified(const decl::Variables& vars) {
 
 Lines SOMA_TRIBENAO(decl::Variables& vars) {
   Decimal exempt, exclusive;
-  for (int n = 1; n <= 26; ++n) exempt += vars.number("I3_" + two(n));
-  for (int n = 1; n <= 12; ++n) exclusive += vars.number("I4_" + two(n));
+  for (int n = 1; n <= 26; ++n) exempt += vars.number("I3_" + util::two_digits(n));
+  for (int n = 1; n <= 12; ++n) exclusive += vars.number("I4_" + util::two_digits(n));
   Lines lines;
   lines.set(vars, L(44), exempt);
   lines.set(vars, L(45), exclusive);

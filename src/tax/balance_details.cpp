@@ -7,13 +7,13 @@
 #include "tax/balance.h"
 #include "tax/patrimony.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace tax {
 namespace {
 
 using util::Decimal;
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 void add(BalanceDetail& d, std::string label, Decimal value) {
   if (!value.is_zero()) d.lines.push_back({std::move(label), value});
@@ -35,7 +35,7 @@ BalanceDetail taxable(const decl::Variables& v) {
 
 BalanceDetail lines_of(const decl::Variables& v, std::string title, const char* prefix, int last) {
   BalanceDetail d{std::move(title), {}, false};
-  for (int n = 1; n <= last; ++n) add(d, "Linha " + two(n), v.number(prefix + two(n)));
+  for (int n = 1; n <= last; ++n) add(d, "Linha " + util::two_digits(n), v.number(prefix + util::two_digits(n)));
   return d;
 }
 
@@ -84,7 +84,7 @@ BalanceDetail expenses(const decl::Variables& v, decl::RowSource& rows, const Pa
   });
   for (const auto& [code, value] : by_code) {
     std::string name = code_name ? code_name(code) : "";
-    add(d, two(code) + " " + (name.empty() ? "Pagamento" : name), value);
+    add(d, util::two_digits(code) + " " + (name.empty() ? "Pagamento" : name), value);
   }
   return d;
 }

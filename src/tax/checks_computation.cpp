@@ -7,16 +7,16 @@
 #include "tax/deductions.h"
 #include "tax/progressive_tax.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace tax::check {
 namespace {
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 // The twelve months of one column of a monthly record (I2_ + column + month).
 std::array<Decimal, 13> months_of(const store::Table& t, int column) {
   std::array<Decimal, 13> m{};
-  for (int month = 1; month <= 12; ++month) m[month] = amount(t, "I2_" + std::to_string(column) + two(month));
+  for (int month = 1; month <= 12; ++month) m[month] = amount(t, "I2_" + std::to_string(column) + util::two_digits(month));
   return m;
 }
 
@@ -53,9 +53,9 @@ void donation_suggestions(const decl::Declaration& d, decl::RowSource& rows, con
 
 void negative_lines(const decl::Variables& v, Sink& sink) {
   for (int n = 1; n <= 10; ++n)
-    if (v.number("I4_" + two(n)).sign() < 0) sink.add(1, "", kGradeFromList);
+    if (v.number("I4_" + util::two_digits(n)).sign() < 0) sink.add(1, "", kGradeFromList);
   for (int n = 1; n <= 24; ++n)
-    if (v.number("I3_" + two(n)).sign() < 0) sink.add(2, "", kGradeFromList);
+    if (v.number("I3_" + util::two_digits(n)).sign() < 0) sink.add(2, "", kGradeFromList);
 }
 
 void monthly_grid(const decl::Declaration& d, decl::RowSource& rows, Sink& sink) {

@@ -4,6 +4,7 @@
 
 #include "tax/check_rows.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace tax::check {
 namespace {
@@ -17,7 +18,6 @@ bool one_of(int code, std::initializer_list<int> codes) {
   return false;
 }
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 void debts(decl::RowSource& rows, Sink& sink) {
   rows.for_each_row(5, [&](const store::Table& t) {
@@ -61,8 +61,8 @@ MonthlyFigures monthly_figures(const decl::Declaration& d, decl::RowSource& rows
     std::string person = text(t, "CPFDEPEN");
     Decimal income, security;
     for (int month = 1; month <= 12; ++month) {
-      income += amount(t, "I2_1" + two(month));
-      security += amount(t, "I2_5" + two(month));
+      income += amount(t, "I2_1" + util::two_digits(month));
+      security += amount(t, "I2_5" + util::two_digits(month));
     }
     if (person.empty() || person == holder) {
       m.holder_income += income;

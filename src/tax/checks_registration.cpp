@@ -4,11 +4,11 @@
 #include "tax/patrimony.h"
 #include "tax/progressive_tax.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace tax::check {
 namespace {
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 // One capital-gain operation (table 07): the instalments of a sale in instalments, the
 // address of a property sold and the cost of shares.
@@ -19,10 +19,10 @@ void capital_gain_operation(const store::Table& t, Sink& sink) {
     bool received = false;
     std::string months_without_day;
     for (int month = 1; month <= 12; ++month) {
-      if (amount(t, "REC_MES" + two(month)).is_zero()) continue;
+      if (amount(t, "REC_MES" + util::two_digits(month)).is_zero()) continue;
       received = true;
-      if (whole(t, "DIA_REC" + two(month)) == 0)
-        months_without_day += (months_without_day.empty() ? "" : ",") + two(month);
+      if (whole(t, "DIA_REC" + util::two_digits(month)) == 0)
+        months_without_day += (months_without_day.empty() ? "" : ",") + util::two_digits(month);
     }
     if (!received) sink.add(kFreeText, "Venda parcelada no GCAP " + n + " sem valor recebido?", kGradeFromList);
     if (!months_without_day.empty())

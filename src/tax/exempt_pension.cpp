@@ -8,6 +8,7 @@
 #include "tax/deductions.h"
 #include "util/codepage.h"
 #include "util/picture.h"
+#include "util/text.h"
 
 namespace tax {
 namespace {
@@ -20,7 +21,6 @@ std::string trimmed(std::string s) {
 
 Decimal number(const store::Table& t, const char* field) { return Decimal::from_field(t.get_decimal(field)); }
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 // The person the row belongs to.
 struct PensionPerson {
@@ -120,7 +120,7 @@ PensionOutcome LIMIT3(const decl::Declaration& d, decl::RowSource& rows, const P
   // 5. The limit: lower in the year the person turned 65.
   std::string remark;
   if (limit.turned_65_month != 0)
-    remark = u8"Obs. O limite é menor pois o "_cp + who + u8" fez 65 anos no mês "_cp + two(limit.turned_65_month);
+    remark = u8"Obs. O limite é menor pois o "_cp + who + u8" fez 65 anos no mês "_cp + util::two_digits(limit.turned_65_month);
 
   // 6. Above the limit.
   bool excess_moved = false;

@@ -8,13 +8,13 @@
 #include "store/table.h"
 #include "tax/declaration_rows.h"
 #include "tax/self_employed.h"
+#include "util/text.h"
 
 namespace tax {
 namespace {
 
 using util::Decimal;
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 const decl::Number kI13_01{"I13_01"}, kI13_02{"I13_02"}, kI13_05{"I13_05"}, kI13_06{"I13_06"};
 const decl::Number kI13_10{"I13_10"}, kI13_17{"I13_17"}, kI13_25{"I13_25"}, kI13_27{"I13_27"};
@@ -40,8 +40,8 @@ constexpr ColumnLine kExclusiveColumns[] = {
 // The lines this total owns: zeroed first, then summed.
 std::vector<std::string> owned_lines() {
   std::vector<std::string> out;
-  for (int n : {1, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 24, 25, 26}) out.push_back("I3_" + two(n));
-  for (int n : {1, 4, 5, 6, 7, 8, 9, 10}) out.push_back("I4_" + two(n));
+  for (int n : {1, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 24, 25, 26}) out.push_back("I3_" + util::two_digits(n));
+  for (int n : {1, 4, 5, 6, 7, 8, 9, 10}) out.push_back("I4_" + util::two_digits(n));
   return out;
 }
 

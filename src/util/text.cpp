@@ -64,6 +64,10 @@ std::string pad_left(std::string_view s, std::size_t width, char fill) {
   return std::string(width - s.size(), fill) + std::string(s);
 }
 
+std::string two_digits(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+
 char upper_cp850(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
 
 std::string upper_cp850(std::string_view s) {

@@ -12,6 +12,8 @@ std::string_view ltrim(std::string_view s);  // leading blanks (LTRIM)
 // PADR / PADL: cut or filled with blanks to exactly `width` bytes.
 std::string pad_right(std::string_view s, std::size_t width, char fill = ' ');
 std::string pad_left(std::string_view s, std::size_t width, char fill = ' ');
+// A number of 0–99 in two digits with a leading zero: months, line and column numbers.
+std::string two_digits(int n);
 
 // Upper case of CP850 text: ASCII letters and the accented letters that have an upper-case
 // form in CP850 (ç -> Ç, ã -> Ã, é -> É …).

@@ -13,6 +13,7 @@
 #include "tax/accumulated_income.h"
 #include "tax/constants.h"
 #include "util/codepage.h"
+#include "util/text.h"
 
 namespace entry::screens {
 namespace {
@@ -129,7 +130,7 @@ bool check_month(CellEdit& edit) {
   const int n = !month.empty() && digits ? std::stoi(month) : 0;
   if (month.empty()) shell::AVISOSN(u8"Deve ser informado o mês do recebimento!"_cp, 8);
   else if (n < 1 || n > 12) shell::AVISOSN("O mes deve ser de 01 ate 12", 8);
-  edit.value.text = n >= 1 && n <= 12 ? two(n) : "01";
+  edit.value.text = n >= 1 && n <= 12 ? util::two_digits(n) : "01";
   return recompute_with(edit, "I1_36");
 }
 

@@ -10,8 +10,6 @@
 
 namespace entry::screens {
 
-// "01" … "12".
-std::string two(int n);
 // The text without its blanks on either side.
 std::string trimmed(std::string s);
 // A money field of the current row.

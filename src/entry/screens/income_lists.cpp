@@ -15,6 +15,7 @@
 #include "util/codepage.h"
 #include "util/docnum.h"
 #include "util/picture.h"
+#include "util/text.h"
 
 namespace entry::screens {
 namespace {
@@ -212,7 +213,6 @@ bool list_keys(Browse& browse, int key, int sub) {
 
 }  // namespace
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -236,7 +236,7 @@ Column cut_text_column(const std::string& heading, const char* field, std::size_
 
 void number_footings(std::vector<Column>& columns, bool holder) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    std::string text = "Coluna " + two(static_cast<int>(holder ? i + 1 : i));
+    std::string text = "Coluna " + util::two_digits(static_cast<int>(holder ? i + 1 : i));
     columns[i].footing = [text](Browse&) { return text; };
   }
 }
@@ -294,7 +294,7 @@ BrowseDesc income_list(EntryContext& context, int sub) {
       if (f.type == 'N' && f.name.rfind("I1_", 0) == 0 && f.name.size() <= 5 && !row_number(t, f.name.c_str()).is_zero())
         ++filled;
     if (filled == 0) return std::vector<std::string>{};
-    return std::vector<std::string>{"Essa linha contem " + two(filled) + u8" lançamentos"_cp,
+    return std::vector<std::string>{"Essa linha contem " + util::two_digits(filled) + u8" lançamentos"_cp,
                                     u8"Confirma a Exclusão dessa linha?"_cp};
   };
   return d;

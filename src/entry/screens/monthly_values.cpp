@@ -15,6 +15,7 @@
 #include "store/catalog.h"
 #include "util/codepage.h"
 #include "util/date.h"
+#include "util/text.h"
 
 namespace entry::screens {
 namespace {
@@ -28,7 +29,6 @@ const char* const kReais = "@Ez 999,999,999.99";
 const char* const kDollars = "@Ez 99,999,999.99";
 constexpr int kAltL = k::alt_letter('L');
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -81,7 +81,7 @@ int limit_month(const decl::Variables& vars) {
 
 std::vector<std::string> estate_limit_warning(int month) {
   return {u8"Em declaração Final de Espólio o limite de recebimentos"_cp,
-          u8"ou pagamentos é o mês "_cp + two(month) + " - " + trimmed(util::TRAZ_MES(month)),
+          u8"ou pagamentos é o mês "_cp + util::two_digits(month) + " - " + trimmed(util::TRAZ_MES(month)),
           u8"Valores lançados após esse mês não serão aceitos"_cp,
           u8"na Receita e o resultado dos cálculos pode ficar"_cp,
           u8"diferente do apresentado no Vexa"_cp};
@@ -104,7 +104,7 @@ void monthly_values_window(Browse& browse, const std::string& field, MonthlyBesi
   GridCells cells(13, std::vector<std::string>(3));
   for (int m = 1; m <= 12; ++m) {
     auto& row = cells[static_cast<std::size_t>(m - 1)];
-    Decimal value = m > state.limit ? Decimal() : Decimal::from_field(t.get_decimal(field + two(m)));
+    Decimal value = m > state.limit ? Decimal() : Decimal::from_field(t.get_decimal(field + util::two_digits(m)));
     row[0] = util::TRAZ_MES(m).substr(0, 9);
     row[1] = money_cell(value, kReais);
     row[2] = money_cell(beside_value(value, m), kDollars);
@@ -155,7 +155,7 @@ void monthly_values_window(Browse& browse, const std::string& field, MonthlyBesi
   Decimal sum;
   for (int m = 1; m <= 12; ++m) {
     Decimal value = grid_number(cells[static_cast<std::size_t>(m - 1)][1]);
-    t.put_decimal(field + two(m), value.fixed(2));
+    t.put_decimal(field + util::two_digits(m), value.fixed(2));
     sum += value;
   }
   t.put_decimal(field, sum.fixed(2));

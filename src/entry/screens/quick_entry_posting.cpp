@@ -12,6 +12,7 @@
 #include "tax/income_totals.h"
 #include "util/codepage.h"
 #include "util/docnum.h"
+#include "util/text.h"
 
 namespace entry::screens {
 namespace {
@@ -20,7 +21,6 @@ using util::Decimal;
 
 constexpr int kIncome = 22, kPeople = 23, kPayments = 26;
 
-std::string two(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -143,15 +143,15 @@ Outcome post_one(decl::Declaration& d, const Account& a, const QuickEntry& e,
     }
     Decimal total;
     for (int m = 1; m <= 12; ++m) {
-      if (m >= first && m <= last) add_to(*t, "I1_4" + two(m), e.value);
-      total += number(*t, "I1_4" + two(m));
+      if (m >= first && m <= last) add_to(*t, "I1_4" + util::two_digits(m), e.value);
+      total += number(*t, "I1_4" + util::two_digits(m));
     }
     t->put_decimal("I1_4", total.fixed(2));
     release(*t);
     return Outcome::kPosted;
   }
   if (a.page == 3 && (a.line == 2 || a.line == 21 || a.line == 22 || a.line == 23)) {
-    const std::string line = "I3_" + two(a.line);
+    const std::string line = "I3_" + util::two_digits(a.line);
     d.vars.set_number(line, d.vars.number(line) + e.value);
     return Outcome::kPosted;
   }
@@ -199,7 +199,7 @@ Outcome post_one(decl::Declaration& d, const Account& a, const QuickEntry& e,
     } else {
       Decimal total;
       for (int m = first; m <= last; ++m) {
-        t->put_decimal("I6_4" + two(m), e.value.fixed(2));
+        t->put_decimal("I6_4" + util::two_digits(m), e.value.fixed(2));
         total += e.value;
       }
       t->put_decimal("I6_4", total.fixed(2));
@@ -208,7 +208,7 @@ Outcome post_one(decl::Declaration& d, const Account& a, const QuickEntry& e,
     return Outcome::kPosted;
   }
   if (a.page == 13 && (a.line == 31 || a.line == 32)) {
-    const std::string line = "I13_" + two(a.line);
+    const std::string line = "I13_" + util::two_digits(a.line);
     d.vars.set_number(line, d.vars.number(line) + e.value);
     return Outcome::kPosted;
   }
