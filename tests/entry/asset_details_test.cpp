@@ -6,9 +6,6 @@
 
 #include <tuple>
 
-#include "declaration/loading.h"
-#include "declaration/saving.h"
-#include "declaration/start_values.h"
 #include "people_fixture.h"
 #include "util/text.h"
 
@@ -150,25 +147,8 @@ TEST_F(AssetDetails, EachShareRowCarriesTheAssetAndThePartilhaDateOfItsKind) {
 
 // Parcels of a sold apartment typed through Alt-P; a vehicle is not asked.
 TEST_F(AssetDetails, ParcelsTypedThroughAltPSurviveASaveAndANewOpening) {
-  for (int table : {9, 1}) {
-    ASSERT_TRUE(store::ABERTURA(table, true));
-    store::Table& t = store::area(table);
-    t.append();
-    t.put_text("CPF", kCpf);
-    t.commit();
-    store::close_slot(table);
-  }
-  decl::SessionContext session;
-  session.terminal = "00";
-  session.user = "TESTE";
-  session.today = [] { return std::string("20230410"); };
-  auto open = [&](decl::Declaration& d) {
-    decl::give_start_values(d, {"20230410", "10:00:00", ""});
-    d.vars.set_text("CPF", kCpf);
-    d.vars.set_text("NOMEAG", "TESTE");
-    return decl::INIC_VAR(d, session, 1);
-  };
-  ASSERT_TRUE(open(declaration));
+  ASSERT_NO_FATAL_FAILURE(make_taxpayer_records());
+  ASSERT_TRUE(open_saved(declaration));
   asset({{"I7_6", "3"}, {"GRPO", "01"}, {"CODB", "11"}, {"I7_2", "APARTAMENTO VENDIDO"}, {"I7_3", "90000.00"}});
   add_row(kAssets, {{"CPF", kCpf}, {"I7_0", "20"}, {"I7_6", "5"}, {"GRPO", "02"}, {"CODB", "01"}, {"I7_2", "CARRO"}});
   const std::size_t shown = console.messages().size();
@@ -181,10 +161,10 @@ TEST_F(AssetDetails, ParcelsTypedThroughAltPSurviveASaveAndANewOpening) {
   const std::string question = "Deseja lançar parcelas nesse imóvel?";
   ASSERT_NE(text.find(question), std::string::npos) << text;
   EXPECT_EQ(text.find(question), text.rfind(question));  // not asked for the car
-  ASSERT_TRUE(decl::SALVATUDO(declaration, session, 1));
+  ASSERT_TRUE(decl::SALVATUDO(declaration, saving, 1));
 
   decl::Declaration again;
-  ASSERT_TRUE(open(again));
+  ASSERT_TRUE(open_saved(again));
   store::Table& t = store::area(kShares);
   std::vector<std::tuple<std::string, std::string, std::string>> parcels;
   for (std::uint32_t r : live(kShares)) {

@@ -3,9 +3,6 @@
 // and the base year, and what the screens typed surviving a save and a new opening.
 #include <gtest/gtest.h>
 
-#include "declaration/loading.h"
-#include "declaration/saving.h"
-#include "declaration/start_values.h"
 #include "entry/screens/asset_detail.h"
 #include "people_fixture.h"
 #include "util/docnum.h"
@@ -205,25 +202,8 @@ TEST_F(PatrimonyScreen, TheFirstBaseYearValueOfAnInvestmentOffersItsIncome) {
 }
 
 TEST_F(PatrimonyScreen, WhatTheScreensTypedSurvivesASaveAndANewOpening) {
-  for (int table : {9, 1}) {
-    ASSERT_TRUE(store::ABERTURA(table, true));
-    store::Table& t = store::area(table);
-    t.append();
-    t.put_text("CPF", kCpf);
-    t.commit();
-    store::close_slot(table);
-  }
-  decl::SessionContext session;
-  session.terminal = "00";
-  session.user = "TESTE";
-  session.today = [] { return std::string("20230410"); };
-  auto open = [&](decl::Declaration& d) {
-    decl::give_start_values(d, {"20230410", "10:00:00", ""});
-    d.vars.set_text("CPF", kCpf);
-    d.vars.set_text("NOMEAG", "TESTE");
-    return decl::INIC_VAR(d, session, 1);
-  };
-  ASSERT_TRUE(open(declaration));
+  ASSERT_NO_FATAL_FAILURE(make_taxpayer_records());
+  ASSERT_TRUE(open_saved(declaration));
   // A dependant, two payments to it, an asset with its values and a debt.
   console.add_keys("TEXT:FILHO, ENTER, RIGHT, TEXT:21, ENTER, ESC");
   run_screen(4, 41);
@@ -233,10 +213,10 @@ TEST_F(PatrimonyScreen, WhatTheScreensTypedSurvivesASaveAndANewOpening) {
                    "TEXT:EMPRESTIMO, ENTER, RIGHT, TEXT:300, ENTER, ESC");
   run_screen(5, 51);
   EXPECT_EQ(declaration.vars.number("I13_40").fixed(2), "2000.00");
-  ASSERT_TRUE(decl::SALVATUDO(declaration, session, 1));
+  ASSERT_TRUE(decl::SALVATUDO(declaration, saving, 1));
 
   decl::Declaration again;
-  ASSERT_TRUE(open(again));
+  ASSERT_TRUE(open_saved(again));
   EXPECT_EQ(again.vars.number("I13_39").fixed(2), "1000.00");
   EXPECT_EQ(again.vars.number("I13_40").fixed(2), "2000.00");
   EXPECT_EQ(again.vars.number("I13_41").fixed(2), "300.00");

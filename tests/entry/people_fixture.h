@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "declaration/loading.h"
+#include "declaration/saving.h"
+#include "declaration/start_values.h"
 #include "entry/screen_cycle.h"
 #include "entry/screen_keys.h"
 #include "entry_fixture.h"
@@ -31,6 +34,29 @@ class PeopleTest : public EntryTest {
                    {{"MUNICIPIO", "SAO PAULO"}, {"UF", "SP"}, {"NROMUNI", "7107"}},
                    {{"MUNICIPIO", "RIO DE JANEIRO"}, {"UF", "RJ"}, {"NROMUNI", "6001"}}});
     declaration.nav.SO_MOS = 1;
+  }
+
+  // The taxpayer's main records in the shared tables, so that what the screens typed can be
+  // saved (SALVATUDO with `saving`) and the declaration opened again as the program does.
+  decl::SessionContext saving;
+  void make_taxpayer_records() {
+    for (int table : {9, 1}) {
+      ASSERT_TRUE(store::ABERTURA(table, true));
+      store::Table& t = store::area(table);
+      t.append();
+      t.put_text("CPF", kCpf);
+      t.commit();
+      store::close_slot(table);
+    }
+    saving.terminal = "00";
+    saving.user = "TESTE";
+    saving.today = [] { return std::string("20230410"); };
+  }
+  bool open_saved(decl::Declaration& d) {
+    decl::give_start_values(d, {"20230410", "10:00:00", ""});
+    d.vars.set_text("CPF", kCpf);
+    d.vars.set_text("NOMEAG", "TESTE");
+    return decl::INIC_VAR(d, saving, 1);
   }
 
   // Runs screen `screen` once on sub-screen `sub`, as the cycle does.
