@@ -174,4 +174,35 @@ TEST_F(AuxiliaryRegisters, AltBInTheDetailWindowFillsTheInstitutionFromTheBankLi
   }
 }
 
+// Alt-B looks the bank list up by the row's institution: its CNPJ or name, else the nearest
+// name after the one typed; Enter at once takes the entry the list starts on.
+TEST_F(AuxiliaryRegisters, AltBStartsTheBankListAtTheRowsInstitution) {
+  fill(kBanks, {{{"NOME", "BANCO DO BRASIL"}, {"CNPJ", "00000000000191"}},
+                {{"NOME", "CAIXA ECONOMICA"}, {"CNPJ", "00360305000104"}},
+                {{"NOME", "BANCO BRADESCO"}, {"CNPJ", "60746948000112"}}});
+  struct Case {
+    const char* name;  // the row's REG_AVI and CPF_CNPJ before Alt-B
+    const char* cnpj;
+    const char* picked;  // CNPJ after Enter
+  } const cases[] = {
+      {"", "", "00000000000191"},                             // nothing typed: the top
+      {"", "00360305000104", "00360305000104"},               // the row's CNPJ
+      {"BANCO BRADESCO", "", "60746948000112"},               // the row's name
+      {"BANCO BR", "", "60746948000112"},                     // the nearest name: BRADESCO before BRASIL
+      {"CAIXA", "", "00360305000104"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "/" + c.cnpj);
+    const std::uint32_t row = add_row(
+        kAssets, {{"CPF", kCpf}, {"I7_0", "10"}, {"GRPO", "06"}, {"I7_2", "CONTA"}, {"REG_AVI", c.name}, {"CPF_CNPJ", c.cnpj}});
+    console.add_keys("RIGHT, RIGHT, RIGHT, RIGHT, TEXT:01, ALT+B, ENTER, ESC, ESC");
+    run_screen(5, 51);
+    EXPECT_EQ(text(kAssets, row, "CPF_CNPJ"), c.picked);
+    store::Table& t = work_copy(kAssets);
+    t.go_to(row);
+    t.delete_record();
+    t.commit();
+  }
+}
+
 }  // namespace

@@ -79,6 +79,28 @@ bool same_entry(const RegisterDesc& d, store::Table& t, const RegisterEntry& e) 
   return comparable(t.get_text(d.name_field)) == comparable(e.name);
 }
 
+// Where a pick list starts: on the entry of `near` (same document or name), else on the
+// first name at or after its name in the name order, else at the top (0).
+std::uint32_t nearest_entry(const RegisterDesc& d, store::Table& t, const RegisterEntry& near) {
+  if (trimmed(near.name).empty() && digits_of(near.document).empty()) return 0;
+  for (t.go_top(); !t.eof(); t.skip())
+    if (!t.deleted() && same_entry(d, t, near)) return t.recno();
+  std::uint32_t found = 0;
+  const int order = t.order();
+  int name_order = 0;
+  const std::vector<store::OrderInfo> orders = t.orders();
+  for (std::size_t i = 0; i < orders.size(); ++i)
+    if (orders[i].key_expression == d.name_field) name_order = static_cast<int>(i) + 1;
+  if (name_order > 0 && !trimmed(near.name).empty()) {
+    t.set_order(name_order);
+    t.seek(trimmed(near.name), true);
+    if (!t.eof()) found = t.recno();
+    t.set_order(order);
+  }
+  t.go_top();
+  return found;
+}
+
 RegisterEntry entry_of(const RegisterDesc& d, store::Table& t) {
   RegisterEntry e;
   e.name = trimmed(t.get_text(d.name_field));
@@ -196,7 +218,8 @@ void pick_bank(std::uint32_t asset_recno) {
   t->go_to(asset_recno);
   const std::string asset_code = trimmed(t->get_text("GRPO")) + trimmed(t->get_text("CODB"));
   const bool abroad = trimmed(t->get_text("I7_7")) == "S";
-  std::optional<RegisterEntry> bank = pick_entry(AuxRegister::kBanks, asset_code);
+  const RegisterEntry current{.name = trimmed(t->get_text("REG_AVI")), .document = trimmed(t->get_text("CPF_CNPJ"))};
+  std::optional<RegisterEntry> bank = pick_entry(AuxRegister::kBanks, asset_code, current);
   if (!bank) return;
   write_asset_row(asset_recno, [&](store::Table& row) {
     row.put_text("REG_AVI", bank->name);
@@ -243,7 +266,7 @@ Stored store_entry(AuxRegister which, const RegisterEntry& entry) {
   return Stored::kAdded;
 }
 
-std::optional<RegisterEntry> pick_entry(AuxRegister which, const std::string& asset_code) {
+std::optional<RegisterEntry> pick_entry(AuxRegister which, const std::string& asset_code, const RegisterEntry& near) {
   const RegisterDesc& d = desc_of(which);
   OpenRegister open(which);
   if (!open.ok()) return std::nullopt;
@@ -279,6 +302,7 @@ std::optional<RegisterEntry> pick_entry(AuxRegister which, const std::string& as
     return registry::KeyOutcome::NotMine;
   };
   t.go_top();
+  o.start_record = nearest_entry(d, t, near);
   // The screen under the list comes back when it closes.
   auto& screen = shell::console().screen();
   const platform::Rect area{kTop, kLeft, kBottom, kRight};

@@ -40,7 +40,10 @@ Stored store_entry(AuxRegister which, const RegisterEntry& entry);
 
 // The register's list to choose from (Enter chooses, Esc leaves, Del removes an entry after
 // "Exclui essa linha?"); `asset_code` selects the bank list's columns (group + code, "0301").
-std::optional<RegisterEntry> pick_entry(AuxRegister which, const std::string& asset_code = "");
+// The list starts on the entry of `near` (same document or name) or on the first name at or
+// after its name; without either, at the top.
+std::optional<RegisterEntry> pick_entry(AuxRegister which, const std::string& asset_code = "",
+                                        const RegisterEntry& near = {});
 
 // The asset-description code of a group and code ("04", "01" -> 401) and back.
 int description_code(const std::string& group, const std::string& code);
