@@ -183,13 +183,13 @@ TEST_F(AuxiliaryRegisters, AltBStartsTheBankListAtTheRowsInstitution) {
   struct Case {
     const char* name;  // the row's REG_AVI and CPF_CNPJ before Alt-B
     const char* cnpj;
-    const char* picked;  // CNPJ after Enter
+    const char* picked;  // the institution's name after Enter
   } const cases[] = {
-      {"", "", "00000000000191"},                             // nothing typed: the top
-      {"", "00360305000104", "00360305000104"},               // the row's CNPJ
-      {"BANCO BRADESCO", "", "60746948000112"},               // the row's name
-      {"BANCO BR", "", "60746948000112"},                     // the nearest name: BRADESCO before BRASIL
-      {"CAIXA", "", "00360305000104"},
+      {"", "", "BANCO DO BRASIL"},                  // nothing typed: the top
+      {"", "00360305000104", "CAIXA ECONOMICA"},    // the row's CNPJ
+      {"BANCO BRADESCO", "", "BANCO BRADESCO"},     // the row's name
+      {"BANCO BR", "", "BANCO BRADESCO"},           // the nearest name: BRADESCO before BRASIL
+      {"CAIXA", "", "CAIXA ECONOMICA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "/" + c.cnpj);
@@ -197,7 +197,7 @@ TEST_F(AuxiliaryRegisters, AltBStartsTheBankListAtTheRowsInstitution) {
         kAssets, {{"CPF", kCpf}, {"I7_0", "10"}, {"GRPO", "06"}, {"I7_2", "CONTA"}, {"REG_AVI", c.name}, {"CPF_CNPJ", c.cnpj}});
     console.add_keys("RIGHT, RIGHT, RIGHT, RIGHT, TEXT:01, ALT+B, ENTER, ESC, ESC");
     run_screen(5, 51);
-    EXPECT_EQ(text(kAssets, row, "CPF_CNPJ"), c.picked);
+    EXPECT_EQ(text(kAssets, row, "REG_AVI"), c.picked);
     store::Table& t = work_copy(kAssets);
     t.go_to(row);
     t.delete_record();
