@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "people_fixture.h"
+#include "recording_console.h"
 #include "util/text.h"
 
 namespace {
@@ -143,6 +144,38 @@ TEST_F(AssetDetails, EachShareRowCarriesTheAssetAndThePartilhaDateOfItsKind) {
     remove_all(kAssets);
     remove_all(kShares);
   }
+}
+
+// The detail window over the assets list: its inside is blank but for its own labels and
+// values, with none of the list's column lines or totals showing through.
+class AssetDetailWindow : public AssetDetails {
+ protected:
+  void SetUp() override {
+    AssetDetails::SetUp();
+    shell::reset_window_layer();
+    shell::set_console(&recording);
+    shell::start_window_layer();
+    shell::reset_text_windows();
+  }
+  RecordingConsole recording;
+};
+
+TEST_F(AssetDetailWindow, TheListUnderTheWindowDoesNotShowThrough) {
+  asset({{"GRPO", "06"}, {"I7_3", "1000.00"}, {"I7_4", "2000.00"}});
+  recording.add_keys(open_with_code("01") + "ESC, ESC");
+  run_screen(5, 51);
+  const std::string label = util::utf8_to_cp850("Banco número");
+  bool seen = false;
+  for (const auto& rows : recording.seen) {
+    if (rows[5].find(label) == std::string::npos) continue;  // the window's first field
+    seen = true;
+    for (int r = 4; r <= 12; ++r) {  // inside the frame, title row to the last field
+      const std::string inside = rows[static_cast<std::size_t>(r)].substr(5, 70);
+      EXPECT_EQ(inside.find('\xB3'), std::string::npos) << "row " << r << ": " << util::cp850_to_utf8(inside);
+      EXPECT_EQ(inside.find("2.000,00"), std::string::npos) << "row " << r;
+    }
+  }
+  EXPECT_TRUE(seen);
 }
 
 // Parcels of a sold apartment typed through Alt-P; a vehicle is not asked.

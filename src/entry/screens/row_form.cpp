@@ -56,14 +56,17 @@ int label_width(const RowForm& form) {
   return static_cast<int>(w);
 }
 
+int window_bottom(const RowForm& form) { return std::min(23, kTop + 3 + static_cast<int>(form.fields.size())); }
+
 void draw(const RowForm& form, const store::Table& t) {
   auto& screen = shell::console().screen();
   const std::uint8_t colour = shell::attribute_of(shell::G().COR_1_CLI);
   const int value_col = kLeft + 2 + label_width(form) + 1;
+  // The window's frame leaves its inside as it was: the list under it must not show through.
+  screen.fill(platform::Rect{kTop + 1, kLeft + 1, window_bottom(form) - 1, kRight - 1}, ' ', colour);
   if (!form.title.empty()) screen.write(kTop + 1, kLeft + 2, form.title.substr(0, kRight - kLeft - 3), colour);
   int row = kTop + 2;
   for (const RowField& f : form.fields) {
-    screen.fill(platform::Rect{row, kLeft + 1, row, kRight - 1}, ' ', colour);
     if (!f.enable || f.enable(t)) {
       screen.write(row, kLeft + 2, f.label, colour);
       std::string shown = shown_value(value_of(t, f), f.picture);
@@ -77,8 +80,7 @@ void draw(const RowForm& form, const store::Table& t) {
 
 void open_window(const RowForm& form) {
   const auto& g = shell::G();
-  const int bottom = std::min(23, kTop + 3 + static_cast<int>(form.fields.size()));
-  shell::REDEFJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, bottom, kRight, 2);
+  shell::REDEFJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, window_bottom(form), kRight, 2);
   shell::ABREJAN(kWindow);
 }
 
