@@ -46,6 +46,7 @@ util::Decimal MUDATEL13(int month, util::Decimal value) {
   auto& g = shell::G();
   shell::DEFINEJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, kBottom, kRight, 2);
   shell::ABREJAN(kWindow);
+  shell::clear_window_inside(kWindow);
   util::Decimal reais = value, dollars = reais_to_dollars(value, month);
   auto draw = [&] {
     std::string title = " " + util::TRAZ_MES(month) + " ";

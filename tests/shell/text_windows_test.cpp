@@ -40,6 +40,30 @@ TEST_F(TextWindowsTest, FramedWindowWrapsTwoColumnsEarlierAndDrawsItsFrame) {
   EXPECT_EQ(text_at(7, 10, 4), "QRST");
 }
 
+TEST_F(TextWindowsTest, ClearingTheInsideKeepsTheFrameAndClosingPutsBackWhatWasUnder) {
+  auto before = console.screen().text();
+  struct Case {
+    int frame;
+    int top, left;  // the first cell inside, and the cell just outside below/right of it
+    int below, right;
+  } const cases[] = {{2, 6, 11, 8, 19}, {1, 5, 10, 7, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    DEFINEJAN(3, 30, 31, 63, 5, 10, 8, 19, c.frame);
+    clear_window_inside(3);  // not open yet: nothing happens
+    EXPECT_EQ(console.screen().text(), before);
+    ABREJAN(3);
+    clear_window_inside(3);
+    EXPECT_EQ(text_at(c.top, c.left, c.right - c.left), std::string(static_cast<std::size_t>(c.right - c.left), ' '));
+    EXPECT_EQ(text_at(c.below - 1, c.left, 1), " ");
+    EXPECT_EQ(text_at(c.below, c.left, 1), "─");  // the frame's bottom
+    EXPECT_EQ(text_at(c.top, c.right, 1), "│");
+    EXPECT_EQ(attr_at(c.top, c.left), 30);
+    FECHAJAN(3);
+    EXPECT_EQ(console.screen().text(), before);
+  }
+}
+
 TEST_F(TextWindowsTest, MarkupSwitchesColoursAndRepeats) {
   DEFINEJAN(2, 30, 31, 63, 1, 0, 1, 79, 0);
   ABREJAN(2);

@@ -77,6 +77,7 @@ void capital_gains_window(EntryContext& context) {
   const auto& g = shell::G();
   shell::DEFINEJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop, kLeft, kBottom, kRight, 2);
   shell::ABREJAN(kWindow);
+  shell::clear_window_inside(kWindow);
   const std::string title = " Ganhos de capital ";
   shell::console().screen().write(kTop, kLeft + (kRight - kLeft + 1 - static_cast<int>(title.size())) / 2, title,
                                   shell::attribute_of(g.COR_2_CLI));

@@ -73,6 +73,7 @@ Decimal ask_exempt_13th(Decimal current) {
   const auto& g = shell::G();
   shell::DEFINEJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kRow - 1, kLeft, kRow + 1, kLeft + 42, 2);
   shell::ABREJAN(kWindow);
+  shell::clear_window_inside(kWindow);
   const std::string label = "Rendimento Isento do 13ro: ";
   shell::ESCRLCOL(kWindow, 2, 3, label);
   EditValue value{'N', "", current, false, 7, 2};

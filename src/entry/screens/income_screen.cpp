@@ -75,6 +75,7 @@ std::string pick_person(const std::vector<PersonChoice>& people) {
   const int rows = std::min<int>(static_cast<int>(people.size()), 15);
   shell::DEFINEJAN(kPickWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, 5, 15, 5 + rows + 1, 70, 2);
   shell::ABREJAN(kPickWindow);
+  shell::clear_window_inside(kPickWindow);
   for (int i = 0; i < rows; ++i) {
     const PersonChoice& p = people[static_cast<std::size_t>(i)];
     std::string line = util::TRANSFORM(p.cpf, "@R 999.999.999-99") + " " + p.name;

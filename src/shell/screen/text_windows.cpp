@@ -121,6 +121,17 @@ void ABREJAN(int n) {
   console().present();
 }
 
+void clear_window_inside(int n) {
+  TextWindow* w = text_window(n);
+  if (!w || !w->defined || !text_window_open(n)) return;
+  platform::Rect inside{w->top, w->left, w->bottom, w->right};
+  if (w->frame == 1) inside = {w->top, w->left, w->bottom - 2, w->right - 2};
+  if (w->frame == 2) inside = {w->top + 1, w->left + 1, w->bottom - 1, w->right - 1};
+  if (inside.bottom < inside.top || inside.right < inside.left) return;
+  console().screen().fill(inside, ' ', attribute_of(w->colour1));
+  console().present();
+}
+
 void FECHAJAN(int n) {
   n = number_of(n);
   auto it = g_saved.find(n);

@@ -22,6 +22,9 @@ void DEFINEJAN(int n, int attr1, int attr2, int attr3, int top, int left, int bo
 void REDEFJAN(int n, int attr1, int attr2, int attr3, int top, int left, int bottom, int right, int frame);
 void REDFATR(int n, int which, int attribute);
 void ABREJAN(int n);
+// Blanks the inside of open window n (inside its frame) in its colour 1: a window opened
+// over a screen shows what was under it until it writes over every cell.
+void clear_window_inside(int n);
 void FECHAJAN(int n);
 void ESCRJAN(int n, std::string_view text);
 void ESCRLCOL(int n, int row, int col, std::string_view text);
