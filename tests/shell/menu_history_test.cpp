@@ -190,7 +190,9 @@ TEST_F(HistoryCommandTest, MissingFolderOrNoYearInThePathIsReported) {
   EXPECT_EQ(error.icon, platform::MessageIcon::Error);
   EXPECT_NE(util::cp1252_to_utf8(error.text).find("não existe nenhuma declaração transmitida!"), std::string::npos);
   EXPECT_EQ(last_message_text(), "Buscado dados de    0 contribuintes do anobase 2021");
-  G().LOCIRPF = (dir / "sem_ano" / "APLICACAO").string();
+  // A path without digits: the test folder's name holds the process number, which may
+  // itself read as a year ("…_12034_…").
+  G().LOCIRPF = "/sem_ano/APLICACAO";
   std::size_t before = message_count();
   MENUSELECT(20, 0);
   ASSERT_EQ(message_count(), before + 1);
