@@ -439,7 +439,14 @@ int Browse::DOGET(int first_key) {
       }
       return EXITKEY(r.key);
     }
-    if (!r.changed) return r.by_screen_key ? 0 : EXITKEY(r.key);
+    if (!r.changed) {
+      if (column.check_unchanged && column.check && !new_row && !r.by_screen_key) {
+        CellEdit edit{*this, value, new_row};
+        table_->go_to(view_[static_cast<std::size_t>(row_)]);
+        if (!column.check(edit)) continue;
+      }
+      return r.by_screen_key ? 0 : EXITKEY(r.key);
+    }
     if (column.check) {
       CellEdit edit{*this, value, new_row};
       if (!new_row) table_->go_to(view_[static_cast<std::size_t>(row_)]);

@@ -57,6 +57,7 @@ struct Column {
   std::function<std::string(Browse&)> footing{};  // the column's footing (empty: none)
   std::function<void(Browse&, EditValue&)> lookup{};  // the lookup list of the cell (lookup key)
   bool read_only = false;   // computed values: the cell refuses editing
+  bool check_unchanged = false;  // the check runs also when the cell is left as it was (with Enter)
   int width = 0;            // 0: the wider of the heading and the field as shown
 };
 

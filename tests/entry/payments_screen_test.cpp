@@ -71,6 +71,26 @@ TEST_F(PaymentsScreen, EnteringANumberOfZeroShowsTheNumbersTheCodeAdmits) {
   }
 }
 
+// The box comes again when the number is left at 0 with Enter; Esc leaves without it.
+TEST_F(PaymentsScreen, LeavingANumberOfZeroWithEnterShowsTheNumbersAgain) {
+  three_people();
+  const std::string anybody = "Informe o número do Dependente ou Alimentando conforme a relação.";
+  const std::pair<const char*, std::size_t> cases[] = {{"ENTER, ENTER, ESC", 2}, {"ENTER, ESC, ESC", 1}};
+  for (const auto& [keys, boxes] : cases) {
+    SCOPED_TRACE(keys);
+    const std::uint32_t row = payment(10, "PAGAMENTO");
+    const std::size_t from = console.messages().size();
+    console.add_keys(std::string("RIGHT, RIGHT, ") + keys);
+    run_screen(4, 43);
+    const std::string text = boxes_since(from);
+    std::size_t count = 0;
+    for (std::size_t at = text.find(anybody); at != std::string::npos; at = text.find(anybody, at + 1)) ++count;
+    EXPECT_EQ(count, boxes) << text;
+    EXPECT_EQ(field_of(kPayments, row, "I6_6"), " 0");
+    remove(kPayments, row);
+  }
+}
+
 struct NumberCase {
   int code;
   const char* keys;   // on the number column

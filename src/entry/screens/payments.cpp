@@ -267,7 +267,7 @@ const BrowseDesc& payments_list() {
       .table = kPaymentsSlot,
       .columns = {{.heading = u8"Nome do beneficiário"_cp, .field = "I6_1", .picture = "@S50", .width = 26},
                   {.heading = "Cod", .field = "I6_3", .picture = "@99", .check = check_code},
-                  {.heading = "Nr", .field = "I6_6", .picture = "@99", .check = check_number},
+                  {.heading = "Nr", .field = "I6_6", .picture = "@99", .check = check_number, .check_unchanged = true},
                   {.heading = " CPF/CNPJ/NIT", .field = "I6_2", .picture = "@S18", .check = check_document},
                   {.heading = "Total Pago", .field = "I6_4", .picture = "@Ez 99,999,999.99", .check = check_paid,
                    .footing = [](Browse& b) { return column_total(b, "I6_4"); }},
