@@ -340,6 +340,16 @@ std::uint32_t Browse::ADIC_REG() {
   return recno;
 }
 
+std::uint32_t Browse::current_row_as_record() {
+  if (!on_phantom()) return current_recno();
+  const std::uint32_t recno = ADIC_REG();
+  if (recno == 0) return 0;
+  pending_ = recno;
+  view_.push_back(recno);
+  row_ = static_cast<int>(view_.size()) - 1;
+  return recno;
+}
+
 void Browse::apply_asset_codes(const Column& column, EditValue& value) {
   const bool group = column.field == "GRPO", code = column.field == "CODB";
   if ((!group && !code) || value.type != 'C') return;
@@ -370,14 +380,8 @@ bool Browse::store_cell(const Column& column, EditValue& value, bool& key_moved)
     table_lost();
     return false;
   }
-  if (on_phantom()) {
-    std::uint32_t recno = ADIC_REG();
-    if (recno == 0) return false;
-    pending_ = recno;
-    view_.push_back(recno);
-    row_ = static_cast<int>(view_.size()) - 1;
-  }
-  const std::uint32_t recno = view_[static_cast<std::size_t>(row_)];
+  const std::uint32_t recno = current_row_as_record();
+  if (recno == 0) return false;
   table_->go_to(recno);
   const std::string key_before = table_->current_key();
   apply_asset_codes(column, value);

@@ -126,6 +126,9 @@ class Browse {
   bool HANDLEMOUSE(int key, int row, int col);
   // ADIC_REG: appends a row with the CPF and the list keys; its record number (0: refused).
   std::uint32_t ADIC_REG();
+  // The row under the cursor as a record: on the empty row after the last, a new record
+  // becomes the current row (kept only when the row is completed, as a typed one). 0: refused.
+  std::uint32_t current_row_as_record();
 
   // State, for the lists' own keys and checks.
   EntryContext& context() { return context_; }

@@ -336,6 +336,21 @@ TEST_F(IncomeWindows, PensionAboveTheLimitMovesTheExcessToANewRowOfTheSameSource
   EXPECT_EQ(line("I13_01"), "9056.22");
 }
 
+// The same typed on the empty row of an empty list: the row is made for the 13th and the
+// excess, and the payer typed afterwards stays on it.
+TEST_F(IncomeWindows, PensionTypedOnTheEmptyRowKeepsItsThirteenthAndItsExcess) {
+  recording.add_answers("YES");
+  run(1, 11, right(11) + "TEXT:30000, ENTER, ENTER, HOME, TEXT:INSS, ENTER, ESC");
+  auto income = rows(kIncome);
+  ASSERT_EQ(income.size(), 2u);
+  EXPECT_EQ(amount(kIncome, income[0], "I1_17"), Decimal::from_field("22847.76"));
+  EXPECT_EQ(amount(kIncome, income[0], "I1_4"), Decimal::from_field("1903.98"));
+  EXPECT_EQ(text(income[0], "I1_2"), "INSS");
+  EXPECT_EQ(text(income[0], "I1_1"), "J");
+  EXPECT_EQ(amount(kIncome, income[1], "I1_4"), Decimal::from_field("7152.24"));
+  EXPECT_EQ(line("I3_06"), "22847.76");
+}
+
 TEST_F(IncomeWindows, AltEqualsFormRunsTheSameLimitAndAsksTheThirteenthAgainAboveItsLimit) {
   declaration.vars.set_text("CODAT", "11");
   std::uint32_t row = add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "J"}, {"I1_11", "S"}, {"I1_2", "PREVI"}});

@@ -108,6 +108,10 @@ bool check_pension_65(CellEdit& edit) {
   decl::WorkCopyRows rows;
   tax::PensionOutcome out = tax::LIMIT3(edit.browse.context().declaration, rows, row, edit.value.number, dialog);
   edit.value.number = out.pension;
+  const bool more_to_write = !out.exempt_13th.is_zero() || !out.income.is_zero() || out.add_row;
+  // On the empty row after the last, the row is made now so that the 13th and the excess
+  // have a row to go with.
+  if (row.recno == 0 && more_to_write) row.recno = edit.browse.current_row_as_record();
   if (row.recno == 0) return true;
   write_fields(t, row.recno, {{"I1_43", out.exempt_13th}, {"I1_4", out.income}});
   if (out.add_row) {
