@@ -365,6 +365,31 @@ TEST_F(IncomeWindows, AltEqualsFormRunsTheSameLimitAndAsksTheThirteenthAgainAbov
   EXPECT_EQ(line("I3_06"), "6000.00");  // I1_17 + I1_43
 }
 
+// The all-fields form covers the list and its summary, and a long text stays inside its place:
+// the label of the second column and the window's right edge are never written over.
+TEST_F(IncomeWindows, AllFieldsFormHidesTheListAndKeepsEachValueInItsPlace) {
+  add_row(kIncome, {{"CPF", kCpf}, {"I1_1", "J"}, {"I1_11", "S"}, {"I1_2", "EMPRESA"},
+                    {"I1_3", "29.979.036/0001-40"}, {"I1_35", "OUTROS RENDIMENTOS X"}, {"I1_4", "1000.00"}});
+  run(1, 11, "KEY:387, ESC, ESC");
+  const std::string description = util::utf8_to_cp850("Descrição do outros");
+  bool seen = false;
+  for (const auto& rows : recording.seen) {
+    int at = -1;
+    for (int r = 0; r < 25 && at < 0; ++r)
+      if (rows[static_cast<std::size_t>(r)].find(description) != std::string::npos) at = r;
+    if (at < 0) continue;
+    seen = true;
+    const std::string& line = rows[static_cast<std::size_t>(at)];
+    EXPECT_EQ(line[79], '\xB3') << util::cp850_to_utf8(line);  // the frame
+    EXPECT_EQ(line.find(description), 42u) << util::cp850_to_utf8(line);
+    // The list and its summary are hidden: the payer shows once, in the form.
+    int payer_rows = 0;
+    for (const auto& row : rows) payer_rows += row.find("EMPRESA") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(payer_rows, 1);
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(IncomeWindows, AYoungerDependantCannotUseTheExemption) {
   add_row(kPeople, {{"CPF", kCpf}, {"NOMEDEPEN", "FILHO"}, {"CODIDEPEN", "21"}, {"CPFDEPEN", kDependantCpf},
                     {"NRODEPEN", "1"}, {"DATADEPEN", "19900101"}});

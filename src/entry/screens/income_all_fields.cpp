@@ -1,6 +1,7 @@
 // Alt-= on the income lists: every column of the current row as a labelled field of one
 // form, with the columns' own checks; the cursor starts on the current column's field.
 #include <algorithm>
+#include <cstdlib>
 
 #include "entry/screens/income_columns.h"
 #include "entry/screens/income_screen.h"
@@ -24,6 +25,7 @@ constexpr int kRowsPerColumn = 19;
 struct Place {
   int row, label_col, value_col;
   int label_width = 21;
+  int value_end = kRight;  // the first column the value may not reach (the next label, the frame)
 };
 
 // The name takes the first row alone; the others run down two columns.
@@ -31,7 +33,7 @@ Place place_of(std::size_t index, bool name_first) {
   if (name_first && index == 0) return {kTop + 1, 2, 24};
   const int n = static_cast<int>(index) - (name_first ? 1 : 0);
   const int column = n / kRowsPerColumn, row = n % kRowsPerColumn;
-  return {kTop + 3 + row, 2 + column * 40, 24 + column * 40};
+  return {kTop + 3 + row, 2 + column * 40, 24 + column * 40, 21, column == 0 ? 42 : kRight};
 }
 
 // The accumulated-income form: the computed tax and taxable total at rows 5 and 7, column
@@ -71,10 +73,13 @@ void write_value(store::Table& t, const std::string& field, const EditValue& v) 
   }
 }
 
-// The picture a field is edited with in the form: long texts scroll in 18 columns.
-std::string form_picture(const Column& c) {
-  if (c.picture == "@S40") return "@S38";
-  return c.picture;
+// The picture a field is edited with in the form: a text that scrolls ("@S n") scrolls in the
+// room its place leaves, at most 38 columns.
+std::string form_picture(const Column& c, const Place& p) {
+  if (c.picture.size() < 3 || c.picture[0] != '@' || (c.picture[1] != 'S' && c.picture[1] != 's')) return c.picture;
+  const int width = std::atoi(c.picture.c_str() + 2);
+  const int room = std::min(38, p.value_end - p.value_col);
+  return width > room ? "@S" + std::to_string(room) : c.picture;
 }
 
 }  // namespace
@@ -91,6 +96,7 @@ void all_fields_form(Browse& browse) {
   const auto& g = shell::G();
   shell::DEFINEJAN(kWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, kTop - 1, kLeft, kBottom, kRight, 2);
   shell::ABREJAN(kWindow);
+  shell::clear_window_inside(kWindow);
   auto& screen = shell::console().screen();
   const std::uint8_t label = shell::attribute_of(g.COR_1_CLI), shown = shell::attribute_of(g.COR_SAY);
   auto draw = [&] {
@@ -100,7 +106,7 @@ void all_fields_form(Browse& browse) {
       std::string heading = columns[i].heading;
       heading.resize(static_cast<std::size_t>(p.label_width), ' ');
       screen.write(p.row, p.label_col, heading, label);
-      screen.write(p.row, p.value_col, shown_value(value_of(t, columns[i].field), form_picture(columns[i])), shown);
+      screen.write(p.row, p.value_col, shown_value(value_of(t, columns[i].field), form_picture(columns[i], p)), shown);
     }
     shell::console().present();
   };
@@ -125,7 +131,7 @@ void all_fields_form(Browse& browse) {
     EditOptions options;
     options.row = p.row;
     options.col = p.value_col;
-    options.picture = form_picture(c);
+    options.picture = form_picture(c, p);
     EditResult r = edit_value(value, options);
     screen_key = r.by_screen_key;
     if (context.leaving() || r.key == k::kEsc || r.by_screen_key) break;
