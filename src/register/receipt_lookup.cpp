@@ -14,6 +14,7 @@
 #include "util/codepage.h"
 #include "util/paths.h"
 #include "util/text.h"
+#include "util/line_reader.h"
 
 namespace registry {
 namespace {
@@ -37,22 +38,6 @@ std::string first_file(const std::string& folder, const std::string& cpf, const 
   }
   std::sort(names.begin(), names.end());
   return names.empty() ? "" : names.front();
-}
-
-// Lines of a text file without their terminators; false (with errno) when it cannot be read.
-bool read_lines(const std::string& path, std::vector<std::string>& lines, int& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = errno;
-    return false;
-  }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  error = in.bad() ? EIO : 0;
-  return !in.bad();
 }
 
 void report_read_error(int error) {
@@ -134,7 +119,7 @@ bool BUSCAREC(const std::string& cpf, int kind, int mode, ReceiptLookup* out) {
   if (dec.empty()) return false;
   std::vector<std::string> lines;
   int error = 0;
-  if (!read_lines(dec, lines, error)) {
+  if (!util::read_all_lines(dec, lines, error)) {
     report_read_error(error);
     return false;
   }
@@ -150,7 +135,7 @@ bool BUSCAREC(const std::string& cpf, int kind, int mode, ReceiptLookup* out) {
     rec = store::resolve_path_nocase(rec);
     if (store::file_exists(rec)) {
       std::vector<std::string> rec_lines;
-      if (!read_lines(rec, rec_lines, error)) {
+      if (!util::read_all_lines(rec, rec_lines, error)) {
         report_read_error(error);
         return false;
       }

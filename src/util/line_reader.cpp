@@ -1,5 +1,8 @@
 #include "util/line_reader.h"
 
+#include <cerrno>
+#include <fstream>
+
 namespace util {
 namespace {
 
@@ -46,6 +49,21 @@ std::string LELINHA(std::istream& in) {
         int c = in.peek();
         return in ? c : EOF;
       });
+}
+
+bool read_all_lines(const std::string& path, std::vector<std::string>& lines, int& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = errno;
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  error = in.bad() ? EIO : 0;
+  return !in.bad();
 }
 
 }  // namespace util

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace util {
 
@@ -15,5 +16,9 @@ namespace util {
 // or at the end of a file reads as its terminator alone ("\r\n"), never as "".
 std::string LELINHA(std::FILE* file);
 std::string LELINHA(std::istream& in);
+
+// The lines of a whole text file without their terminators ("\r\n" or "\n"); false, with
+// `error` set to an errno value, when the file cannot be opened or read.
+bool read_all_lines(const std::string& path, std::vector<std::string>& lines, int& error);
 
 }  // namespace util

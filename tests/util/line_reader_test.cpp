@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -71,4 +72,26 @@ TEST(LeLinha, ContinuesFromTheCurrentPosition) {
   EXPECT_EQ(util::LELINHA(f), "T9end\r\n");
   EXPECT_EQ(util::LELINHA(f), "");
   std::fclose(f);
+}
+
+// A whole file's lines without their terminators; a file that is not there says why.
+TEST(ReadAllLines, GivesTheLinesWithoutTerminatorsOrTheError) {
+  const std::string path = ::testing::TempDir() + "read_all_lines.txt";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string content = "16ABC\r\n17DEF\nlast";
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+  }
+  std::vector<std::string> lines;
+  int error = -1;
+  ASSERT_TRUE(util::read_all_lines(path, lines, error));
+  EXPECT_EQ(lines, (Lines{"16ABC", "17DEF", "last"}));
+  EXPECT_EQ(error, 0);
+  std::remove(path.c_str());
+  lines.clear();
+  EXPECT_FALSE(util::read_all_lines(path, lines, error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_TRUE(lines.empty());
 }

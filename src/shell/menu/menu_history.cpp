@@ -16,6 +16,7 @@
 #include "util/codepage.h"
 #include "util/paths.h"
 #include "util/text.h"
+#include "util/line_reader.h"
 
 namespace shell {
 namespace {
@@ -56,21 +57,6 @@ std::string four_wide(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%4d", n);
   return buf;
-}
-
-bool read_lines(const std::string& path, std::vector<std::string>& lines, int& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = errno;
-    return false;
-  }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  error = 0;
-  return true;
 }
 
 void store_history(const HistoryRecord& r) {
@@ -174,7 +160,7 @@ int collect_history(const std::string& year4) {
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
       std::vector<std::string> lines;
       int error = 0;
-      if (!read_lines(*it, lines, error)) {
+      if (!util::read_all_lines(*it, lines, error)) {
         AVISOSN("Erro de leitura", 8);
         if (error != ENOENT) MENS(0, "Erro do Dos " + std::to_string(error));
         continue;  // the others are still read
