@@ -6,6 +6,7 @@
 
 #include "declaration/row_source.h"
 #include "entry/field_edit.h"
+#include "entry/screens/summary_pen.h"
 #include "platform/keys.h"
 #include "shell/screen/colours.h"
 #include "shell/screen/context.h"
@@ -25,7 +26,6 @@ using util::Decimal;
 constexpr int kScreen = 1;
 constexpr int kTop = 1, kLeft = 1, kBottom = 13, kRight = 78;  // the list
 constexpr int kPickWindow = 7;
-const char* const kSummaryPicture = "@Ez 9,999,999.99";
 
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -34,11 +34,6 @@ std::string trimmed(std::string s) {
 
 // Whether the summary is on the screen (screen 1 is running).
 bool g_summary_shown = false;
-
-std::string amount(Decimal value) {
-  EditValue v{'N', "", value, false, 12, 2};
-  return shown_value(v, kSummaryPicture);
-}
 
 std::string title_of(int sub) {
   switch (sub) {
@@ -100,10 +95,7 @@ tax::IncomeTotals refresh_income_totals(EntryContext& context, bool draw) {
 // at 55 and 67.
 void draw_income_summary(const EntryContext& context, const tax::IncomeTotals& t) {
   const auto& v = context.declaration.vars;
-  auto& screen = shell::console().screen();
-  const std::uint8_t label = shell::attribute_of(shell::G().COR_1_CLI);
-  const std::uint8_t value = shell::attribute_of(shell::G().COR_SAY);
-  const int top = context.declaration.nav.ALJ[kScreen] - 1;  // the frame's first row
+  const SummaryPen pen(context, kScreen);
   struct Line {
     const char* holder_label;
     Decimal h1, h2;
@@ -121,19 +113,18 @@ void draw_income_summary(const EntryContext& context, const tax::IncomeTotals& t
        v.number("I13_25B")},
       {"Exclus/IREx", t.holder_exclusive_share, v.number("I13_32"), "Exclusivo", t.dependants_exclusive, Decimal()},
   };
-  screen.write(top + 14, 13, "Titular", label);
-  screen.write(top + 14, 55, "Dependentes", label);
+  pen.label(14, 13, "Titular");
+  pen.label(14, 55, "Dependentes");
   for (int i = 0; i < 6; ++i) {
     const Line& l = lines[i];
-    const int row = top + 15 + i;
-    screen.write(row, 1, l.holder_label, label);
-    screen.write(row, 13, amount(l.h1), value);
-    screen.write(row, 29, amount(l.h2), value);
-    screen.write(row, 43, l.dependants_label, label);
-    screen.write(row, 55, amount(l.d1), value);
-    screen.write(row, 67, amount(l.d2), value);
+    const int row = 15 + i;
+    pen.label(row, 1, l.holder_label);
+    pen.amount(row, 13, l.h1);
+    pen.amount(row, 29, l.h2);
+    pen.label(row, 43, l.dependants_label);
+    pen.amount(row, 55, l.d1);
+    pen.amount(row, 67, l.d2);
   }
-  shell::console().present();
 }
 
 void draw_income_screen(EntryContext& context) {

@@ -6,6 +6,7 @@
 #include "entry/screens/income_screen.h"
 #include "entry/screens/list_rows.h"
 #include "entry/screens/people_lists.h"
+#include "entry/screens/summary_pen.h"
 #include "platform/keys.h"
 #include "shell/screen/colours.h"
 #include "shell/screen/context.h"
@@ -26,7 +27,6 @@ using util::Decimal;
 const decl::Number kI13_09{"I13_09"};
 constexpr int kScreen = 4;
 constexpr int kCodeColumn = 1, kNumberColumn = 2, kDocumentColumn = 3;  // columns of the list
-const char* const kSummaryPicture = "@Ez 9,999,999.99";
 
 bool between(int x, int a, int b) { return x >= a && x <= b; }
 bool alimony_code(int code) { return between(code, 30, 34); }
@@ -216,11 +216,6 @@ bool payments_keys(Browse& browse, int key) {
   return payee_register_keys(browse, key) || number_keys(browse, key) || monthly_keys(browse, key);
 }
 
-std::string amount(Decimal value) {
-  EditValue v{'N', "", value, false, 12, 2};
-  return shown_value(v, kSummaryPicture);
-}
-
 void after_payment_change(Browse& browse) { refresh_payments_summary(browse.context()); }
 
 }  // namespace
@@ -236,10 +231,7 @@ void refresh_payments_summary(EntryContext& context) {
 // tax paid abroad, tax on variable income, and the reimbursements at row 21, column 67.
 void draw_payments_summary(const EntryContext& context) {
   const auto& v = context.declaration.vars;
-  auto& screen = shell::console().screen();
-  const std::uint8_t label = shell::attribute_of(shell::G().COR_1_CLI);
-  const std::uint8_t value = shell::attribute_of(shell::G().COR_SAY);
-  const int top = context.declaration.nav.ALJ[kScreen] - 1;  // the frame's first row
+  const SummaryPen pen(context, kScreen);
   struct Item {
     int row, col;
     std::string label;
@@ -250,10 +242,9 @@ void draw_payments_summary(const EntryContext& context) {
       {20, 55, u8"Imp.exterior"_cp, v.number("I13_32")}, {21, 1, u8"Imp.R.Variáv"_cp, v.number("I13_47")},
       {21, 55, u8"Reembolsos"_cp, v.number("I13_14D")}};
   for (const Item& i : items) {
-    screen.write(top + i.row, i.col, i.label, label);
-    screen.write(top + i.row, i.col + 12, amount(i.value), value);
+    pen.label(i.row, i.col, i.label);
+    pen.amount(i.row, i.col + 12, i.value);
   }
-  shell::console().present();
 }
 
 int run_payments(EntryContext& context, int top, int left, int bottom, int right) {
