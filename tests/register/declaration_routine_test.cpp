@@ -3,6 +3,8 @@
 // declaration claimed by another one.
 #include "register_fixture.h"
 
+#include <filesystem>
+
 #include "declaration/loading.h"
 #include "declaration/start_values.h"
 #include "register/declaration_routine.h"
@@ -49,6 +51,20 @@ TEST_F(DeclarationRoutineTest, ANewTaxpayerIsIncludedAndSavedWhenLeft) {
   EXPECT_EQ(entry("11144477735", "CPF"), "11144477735");
   EXPECT_EQ(entry("11144477735", "NUSUAT"), "  ");
   EXPECT_EQ(rows_in(1, "11144477735"), 1u);
+  EXPECT_FALSE(shell::G().LESTOUNADECL);
+}
+
+// Command 12 of the main menu: the chosen taxpayer's quick entries (their menu left with
+// Esc), the declaration saved and given back, and the prompt again for the next taxpayer.
+TEST_F(DeclarationRoutineTest, TheQuickEntriesCommandOpensTheChosenTaxpayersEntries) {
+  const std::filesystem::path work_table =
+      std::filesystem::path(store::catalog_settings().work_folder) / ("TMP_13" + store::catalog_settings().terminal + ".dbf");
+  std::filesystem::remove(work_table);
+  console.add_keys("TEXT:52998224725,ENTER,ESC,ESC");  // Esc leaves the entries, then the prompt
+  shell::MENUSELECT(12);
+  EXPECT_FALSE(saw_message("Função não disponível nesta versão."));
+  EXPECT_TRUE(std::filesystem::exists(work_table));  // the entries were taken into the work table
+  EXPECT_EQ(entry("52998224725", "NUSUAT"), "  ");
   EXPECT_FALSE(shell::G().LESTOUNADECL);
 }
 

@@ -117,7 +117,7 @@ TEST_F(MenuTest, TheOpenDeclarationGuardBlocksEveryCommand) {
 TEST_F(MenuTest, CommandsOfSubsystemsNotBuiltSayNotAvailableAndDoNothingElse) {
   struct Pick {
     int code, sub1, sub2;
-  } picks[] = {{12, 0, 0}, {10, 0, 0}, {14, 0, 0}, {16, 1, 1},
+  } picks[] = {{10, 0, 0}, {14, 0, 0}, {16, 1, 1},
                {16, 3, 0}, {17, 0, 0}, {22, 1, 0}, {27, 2, 0}, {30, 0, 0}, {31, 9, 0}, {32, 1, 3}, {33, 5, 0},
                {34, 3, 0}, {45, 1, 0}, {51, 0, 0}, {52, 0, 0}, {53, 0, 0}, {61, 0, 0}, {62, 0, 0}, {63, 0, 0},
                {68, 0, 0}, {71, 1, 2}, {72, 1, 0}, {73, 2, 0}, {74, 1, 0}, {75, 1, 0}, {76, 1, 0}, {40, 2, 0}};

@@ -64,6 +64,21 @@ TEST_F(TextWindowsTest, ClearingTheInsideKeepsTheFrameAndClosingPutsBackWhatWasU
   }
 }
 
+// A menu written row by row keeps its items under the highlight bar, whatever the window
+// was written with before.
+TEST_F(TextWindowsTest, TheBarOverMenuRowsRepaintsTheItems) {
+  DEFINEJAN(3, 30, 31, 63, 4, 20, 10, 40, 2);
+  ABREJAN(3);
+  ESCRJAN(3, std::string(200, 'x'));  // an earlier text of the window
+  write_menu_rows(3, 2, 3, {"Lancar", "Transferir", "Sair"});
+  ESCRATR(3, 3, 3, 79, 12);  // the bar on the second item
+  EXPECT_EQ(text_at(6, 22, 12), "Transferir  ");
+  EXPECT_EQ(attr_at(6, 22), 79);
+  ESCRATR(3, 2, 3, 79, 12);
+  EXPECT_EQ(text_at(5, 22, 12), "Lancar      ");
+  EXPECT_EQ(text_at(7, 22, 4), "Sair");
+}
+
 TEST_F(TextWindowsTest, MarkupSwitchesColoursAndRepeats) {
   DEFINEJAN(2, 30, 31, 63, 1, 0, 1, 79, 0);
   ABREJAN(2);

@@ -71,12 +71,14 @@ std::string pick_person(const std::vector<PersonChoice>& people) {
   shell::DEFINEJAN(kPickWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, 5, 15, 5 + rows + 1, 70, 2);
   shell::ABREJAN(kPickWindow);
   shell::clear_window_inside(kPickWindow);
+  std::vector<std::string> lines;
   for (int i = 0; i < rows; ++i) {
     const PersonChoice& p = people[static_cast<std::size_t>(i)];
     std::string line = util::TRANSFORM(p.cpf, "@R 999.999.999-99") + " " + p.name;
     line.resize(52, ' ');
-    shell::ESCRLCOL(kPickWindow, i + 2, 3, line);
+    lines.push_back(line);
   }
+  shell::write_menu_rows(kPickWindow, 2, 3, lines);
   g.POSVER = 1;
   g.OPCOES.clear();
   const int chosen = shell::ESC_OPCAO(kPickWindow, rows, 3, 52, 1, true, false);

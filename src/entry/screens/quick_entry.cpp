@@ -190,9 +190,9 @@ void LANCAMEN(EntryContext& context) {
     shell::DEFINEJAN(kMenuWindow, g.COR_TEL1, g.COR_TEL2, g.COR_TEL3, 4, 20, 4 + static_cast<int>(items.size()) + 1,
                      60, 2);
     shell::ABREJAN(kMenuWindow);
+    shell::clear_window_inside(kMenuWindow);
     shell::ESCRLCOL(kMenuWindow, 1, 2, " Lancamentos para " + name.substr(0, 30) + " ");
-    for (std::size_t i = 0; i < items.size(); ++i)
-      shell::ESCRLCOL(kMenuWindow, static_cast<int>(i) + 2, 3, items[i]);
+    shell::write_menu_rows(kMenuWindow, 2, 3, items);
     shell::G().POSVER = 1;
     shell::G().OPCOES = "LTVMS";
     const int choice = shell::ESC_OPCAO(kMenuWindow, static_cast<int>(items.size()), 3, 36, 1, true, false);

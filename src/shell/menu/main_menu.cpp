@@ -193,11 +193,12 @@ bool MENUSELECT(int code, int sub1, int sub2) {
   return false;
 }
 
-// The commands that choose a taxpayer: the declaration itself, the checking (13) and the
-// e-CAC site; the quick entry (12), the transfer (61) and the social-security
-// statement (10) come with their screens.
+// The commands that choose a taxpayer: the declaration itself, the quick entries (12), the
+// checking (13) and the e-CAC site; the transfer (61) and the social-security statement (10)
+// come with their screens.
 bool ENTRADA(const std::string& title, int mode) {
-  if (G().OPCAO_1 == 11 || G().OPCAO_1 == 9 || G().OPCAO_1 == 13) return registry::ENTRADA(title, mode);
+  const int command = G().OPCAO_1;
+  if (command == 11 || command == 12 || command == 9 || command == 13) return registry::ENTRADA(title, mode);
   not_available(Owner::Declaration);
   return false;
 }

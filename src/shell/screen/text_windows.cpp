@@ -1,5 +1,6 @@
 #include "shell/screen/text_windows.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
@@ -181,6 +182,22 @@ void ESCRLCOL(int n, int row, int col, std::string_view text) {
   if (!w || !w->defined) return;
   console().screen().write_chars(w->top + row - 1, w->left + col - 1, text);
   console().present();
+}
+
+void write_menu_rows(int n, int first_row, int col, const std::vector<std::string>& lines) {
+  TextWindow* w = text_window(n);
+  if (!w || !w->defined || first_row < 1 || col < 1) return;
+  const int width = w->frame == 0 ? w->right - w->left + 1 : w->right - w->left - 1;
+  if (col > width) return;
+  std::string text(static_cast<std::size_t>(width) * (static_cast<std::size_t>(first_row - 1) + lines.size()), ' ');
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ESCRLCOL(n, first_row + static_cast<int>(i), col, lines[i]);
+    const std::size_t at = static_cast<std::size_t>(width) * (static_cast<std::size_t>(first_row - 1) + i) +
+                           static_cast<std::size_t>(col - 1);
+    text.replace(at, std::min(lines[i].size(), static_cast<std::size_t>(width - col + 1)), lines[i], 0,
+                 static_cast<std::size_t>(width - col + 1));
+  }
+  w->last_text = text;
 }
 
 void ESCRATR(int n, int row, int col, int attribute, int length) {

@@ -7,6 +7,7 @@
 // the character c repeated n times (REP(n) gives the first two bytes).
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -28,6 +29,10 @@ void clear_window_inside(int n);
 void FECHAJAN(int n);
 void ESCRJAN(int n, std::string_view text);
 void ESCRLCOL(int n, int row, int col, std::string_view text);
+// The items of a menu window written with ESCRLCOL from row `first_row` on, and kept as the
+// window's last text at the places ESCRATR takes them from, so that a highlight bar
+// (ESC_OPCAO) repaints the items and not an earlier text of the window.
+void write_menu_rows(int n, int first_row, int col, const std::vector<std::string>& lines);
 void ESCRATR(int n, int row, int col, int attribute, int length);
 std::string REP(int count);
 void ENCHETELA(char ch, const std::string& pair);
