@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::size_t kAppendBufferBytes = 1u << 20;
 constexpr int kAppendLockTries = 500;  // 10 ms apart: five seconds
+constexpr int kCreationWaits = 200;    // 10 ms apart: two seconds for another creation to place its table
 constexpr char kEndMark = 0x1A;
 
 std::string upper(std::string_view s) {
@@ -104,12 +105,17 @@ void Table::create(const std::string& path, const std::vector<FieldDesc>& fields
     if (overwrite) {
       replace_file(mtmp, memo);
     } else if (!place_new_file(mtmp, memo)) {
+      // Another process placed its memo: its table follows at once, and a process may
+      // already be writing memos into it, so that memo is never replaced while its table
+      // is coming. Only a memo that stays without its table (left by a stop between the
+      // two placements) is replaced by the new empty one.
+      for (int waits = 0; waits < kCreationWaits && !file_exists(resolve_path_nocase(path)); ++waits)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (file_exists(resolve_path_nocase(path))) {  // made by another process meanwhile
+        remove_file_if_exists(mtmp);
         remove_file_if_exists(tmp);
         return;
       }
-      // A memo left without its table (or one of a creation still under way, as empty
-      // as this one): the new empty memo takes its place.
       MemoFile::create(mtmp, kind);
       replace_file(mtmp, memo);
     }

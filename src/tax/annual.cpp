@@ -15,7 +15,6 @@
 namespace tax {
 namespace {
 
-
 // Handles of the summary lines I13_01 .. I13_51, made once.
 const decl::Number& L(int n) {
   static const std::vector<std::string> names = [] {

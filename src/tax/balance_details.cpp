@@ -14,7 +14,6 @@ namespace {
 
 using util::Decimal;
 
-
 void add(BalanceDetail& d, std::string label, Decimal value) {
   if (!value.is_zero()) d.lines.push_back({std::move(label), value});
 }

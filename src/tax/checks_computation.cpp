@@ -12,7 +12,6 @@
 namespace tax::check {
 namespace {
 
-
 // The twelve months of one column of a monthly record (I2_ + column + month).
 std::array<Decimal, 13> months_of(const store::Table& t, int column) {
   std::array<Decimal, 13> m{};

@@ -18,7 +18,6 @@ bool one_of(int code, std::initializer_list<int> codes) {
   return false;
 }
 
-
 void debts(decl::RowSource& rows, Sink& sink) {
   rows.for_each_row(5, [&](const store::Table& t) {
     const std::string item = std::to_string(whole(t, "I8_1"));

@@ -9,7 +9,6 @@
 namespace tax::check {
 namespace {
 
-
 // One capital-gain operation (table 07): the instalments of a sale in instalments, the
 // address of a property sold and the cost of shares.
 void capital_gain_operation(const store::Table& t, Sink& sink) {

@@ -21,7 +21,6 @@ std::string trimmed(std::string s) {
 
 Decimal number(const store::Table& t, const char* field) { return Decimal::from_field(t.get_decimal(field)); }
 
-
 // The person the row belongs to.
 struct PensionPerson {
   bool holder = true;

@@ -15,7 +15,6 @@ namespace {
 
 using util::Decimal;
 
-
 const decl::Number kI13_01{"I13_01"}, kI13_02{"I13_02"}, kI13_05{"I13_05"}, kI13_06{"I13_06"};
 const decl::Number kI13_10{"I13_10"}, kI13_17{"I13_17"}, kI13_25{"I13_25"}, kI13_27{"I13_27"};
 const decl::Number kI13_28{"I13_28"}, kI13_34{"I13_34"}, kI13_44{"I13_44"}, kI13_45{"I13_45"};

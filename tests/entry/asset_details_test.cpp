@@ -152,10 +152,7 @@ class AssetDetailWindow : public AssetDetails {
  protected:
   void SetUp() override {
     AssetDetails::SetUp();
-    shell::reset_window_layer();
-    shell::set_console(&recording);
-    shell::start_window_layer();
-    shell::reset_text_windows();
+    use_recording_console(recording);
   }
   RecordingConsole recording;
 };

@@ -279,10 +279,7 @@ class IncomeWindows : public IncomeScreens {
  protected:
   void SetUp() override {
     IncomeScreens::SetUp();
-    shell::reset_window_layer();
-    shell::set_console(&recording);
-    shell::start_window_layer();
-    shell::reset_text_windows();
+    use_recording_console(recording);
     declaration.vars.set_date("NASCIMENTO", "19500101");
     declaration.vars.set_text("CODAT", "61");
   }

@@ -174,10 +174,7 @@ class PaymentsWindows : public PaymentsScreen {
  protected:
   void SetUp() override {
     PaymentsScreen::SetUp();
-    shell::reset_window_layer();
-    shell::set_console(&recording);
-    shell::start_window_layer();
-    shell::reset_text_windows();
+    use_recording_console(recording);
   }
   RecordingConsole recording;
 };

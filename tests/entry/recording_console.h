@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/headless_console.h"
+#include "shell/screen/context.h"
+#include "shell/screen/text_windows.h"
+#include "shell/screen/window_layer.h"
 #include "util/codepage.h"
 
 // The screens seen while the keys were read: each wait for a key keeps the rows on screen, so
@@ -36,3 +39,12 @@ class RecordingConsole : public platform::HeadlessConsole {
   }
   std::vector<std::vector<std::string>> seen;
 };
+
+// Makes `console` the program's console, with the window layer and the text windows started
+// anew over it (as a fixture's set-up does for its own console).
+inline void use_recording_console(RecordingConsole& console) {
+  shell::reset_window_layer();
+  shell::set_console(&console);
+  shell::start_window_layer();
+  shell::reset_text_windows();
+}

@@ -21,7 +21,6 @@ namespace {
 namespace k = platform::keys;
 using util::Decimal;
 
-
 void show(const tax::RowCheck& check) {
   if (!check.message.empty()) shell::AVISOSN(check.message, check.box_mode);
 }

@@ -51,7 +51,6 @@ Place accumulated_place_of(const std::vector<Column>& columns, std::size_t index
   return {kTop + 3 + n, 34, 56};
 }
 
-
 EditValue value_of(store::Table& t, const std::string& field) {
   EditValue v;
   const auto& desc = t.fields()[static_cast<std::size_t>(t.field_index(field))];

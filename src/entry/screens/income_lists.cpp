@@ -26,7 +26,6 @@ using util::Decimal;
 constexpr int kAltU = k::alt_letter('U');
 constexpr int kAltEquals = k::kAltEquals;
 
-
 bool holder_list(int sub) { return sub == 11 || sub == 12; }
 bool company_list(int sub) { return sub == 11 || sub == 13; }
 
@@ -217,7 +216,6 @@ bool list_keys(Browse& browse, int key, int sub) {
 }
 
 }  // namespace
-
 
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);

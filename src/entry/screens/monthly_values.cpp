@@ -29,7 +29,6 @@ const char* const kReais = "@Ez 999,999,999.99";
 const char* const kDollars = "@Ez 99,999,999.99";
 constexpr int kAltL = k::alt_letter('L');
 
-
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;

@@ -21,7 +21,6 @@ using util::Decimal;
 
 constexpr int kIncome = 22, kPeople = 23, kPayments = 26;
 
-
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   s.erase(0, std::min(s.find_first_not_of(' '), s.size()));

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "shell/screen/globals.h"
 #include "shell/screen/messages.h"

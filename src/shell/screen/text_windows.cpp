@@ -128,6 +128,7 @@ void clear_window_inside(int n) {
   platform::Rect inside{w->top, w->left, w->bottom, w->right};
   if (w->frame == 1) inside = {w->top, w->left, w->bottom - 2, w->right - 2};
   if (w->frame == 2) inside = {w->top + 1, w->left + 1, w->bottom - 1, w->right - 1};
+  if (w->frame == 7) inside = {w->top, w->left, w->bottom - 2, w->right};  // the shadow's rows left alone
   if (inside.bottom < inside.top || inside.right < inside.left) return;
   console().screen().fill(inside, ' ', attribute_of(w->colour1));
   console().present();
